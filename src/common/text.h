@@ -1,0 +1,89 @@
+#pragma once
+// Text and file helpers shared by every subsystem: the number rule used wherever a
+// number is read from text, byte-level file reading with CR LF / CR / LF line ends,
+// and file operations that fail quietly and only say whether they worked.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+namespace vexa {
+
+// The folder separator of paths the front end builds: "\\" on Windows, "/" elsewhere.
+#ifdef _WIN32
+inline constexpr QChar kSep = u'\\';
+#else
+inline constexpr QChar kSep = u'/';
+#endif
+
+// True when the file exists and is longer than zero bytes; false when it is
+// missing, empty or cannot be measured.
+bool FileExists(const QString& path);
+
+// True when something (file or folder) exists at the path.
+bool PathExists(const QString& path);
+
+// The number at the start of a text: blanks, tabs and line feeds anywhere are
+// ignored; then an optional sign, digits, at most one decimal point with digits,
+// an optional exponent (E, either case, optional sign, digits). "&H" reads the
+// digits after it as hexadecimal, "&O" as octal. Reading stops at the first
+// character that does not fit; a text without a leading number gives 0.
+double LeadingNumber(QStringView text);
+
+// The same, but without a value when the number does not fit a double
+// ("1E400", a hexadecimal number of more than 64 bits): the caller then treats
+// the text as no number and leaves its field alone.
+std::optional<double> ParseLeadingNumber(QStringView text);
+
+// Nearest whole number, a half going to the even neighbour.
+double RoundHalfEven(double value);
+
+// The leading number rounded half-to-even, when it fits a signed 16-bit integer.
+std::optional<int16_t> LeadingInt16(QStringView text);
+
+// A number turned back into its shortest decimal text ("08192" -> "8192").
+QString NumberText(double value);
+
+// The emulator's files are 8-bit text in the system's code page. These convert
+// between the bytes on disk and the text the records hold.
+QString DecodeText(const QByteArray& bytes);
+QByteArray EncodeText(const QString& text);
+
+// All bytes of a file; empty when it is missing or cannot be read.
+QByteArray ReadFileBytes(const QString& path);
+
+// The whole file as text, one character per byte of the file, when FileExists;
+// otherwise empty.
+QString ReadWholeFile(const QString& path);
+
+// Splits text into lines. A line ends at CR LF, at a CR alone or at a LF alone.
+// A final line end does not start another (empty) line; empty text has no lines.
+QStringList SplitLines(const QString& text);
+
+// The lines of a text file (DecodeText + SplitLines); no lines when it is missing.
+QStringList ReadTextLines(const QString& path);
+
+// Replaces the file atomically: the new content takes the old one's place only
+// once it is complete. On failure the old file is left as it was and, when
+// given, `error` receives the system's reason.
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Copies source over target (replacing it), byte for byte. Fails quietly.
+bool CopyFileOver(const QString& source, const QString& target);
+
+// Deletes a file. A missing file counts as success.
+bool DeleteFileQuiet(const QString& path);
+
+// Lines joined with CR LF, each line ended by CR LF, encoded for disk.
+QByteArray JoinCrLf(const QStringList& lines);
+
+// The user's short date ("12/13/2026" on a month-first system) and short date with time.
+QString ShortDateText(const QDateTime& when);
+QString ShortDateTimeText(const QDateTime& when);
+
+}  // namespace vexa

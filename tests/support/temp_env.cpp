@@ -1,0 +1,48 @@
+#include "support/temp_env.h"
+
+#include "common/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vexa::test {
+
+TempEnv::TempEnv() {
+  QDir(root_.path()).mkpath(QStringLiteral("emu"));
+  settings_ = std::make_unique<SettingsStore>(settingsPath());
+}
+
+QString TempEnv::appPath() const {
+  return root_.path() + QStringLiteral("/emu") + kSep;
+}
+
+QString TempEnv::settingsPath() const {
+  return root_.path() + QStringLiteral("/config/VexaFE/VexaFE.ini");
+}
+
+QString TempEnv::write(const QString& relativePath, const QByteArray& bytes) const {
+  const QString path = appPath() + relativePath;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  return path;
+}
+
+QString TempEnv::writeSized(const QString& relativePath, qint64 size) const {
+  return write(relativePath, QByteArray(static_cast<qsizetype>(size), '\0'));
+}
+
+QByteArray TempEnv::read(const QString& relativePath) const {
+  return ReadFileBytes(appPath() + relativePath);
+}
+
+bool TempEnv::exists(const QString& relativePath) const {
+  return QFileInfo::exists(appPath() + relativePath);
+}
+
+void TempEnv::mkdir(const QString& relativePath) const {
+  QDir().mkpath(appPath() + relativePath);
+}
+
+}  // namespace vexa::test

@@ -1,0 +1,37 @@
+#pragma once
+// A temporary emulator folder and settings store for one test. Nothing touches
+// the real user's settings.
+
+#include "common/settings_store.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vexa::test {
+
+class TempEnv {
+ public:
+  TempEnv();
+
+  // The emulator folder, ending in the folder separator.
+  QString appPath() const;
+  // Writes a file under the emulator folder (folders are created as needed).
+  QString write(const QString& relativePath, const QByteArray& bytes) const;
+  // A file of `size` bytes (filled with zeros), e.g. an emulator or plug-in of a given length.
+  QString writeSized(const QString& relativePath, qint64 size) const;
+  QByteArray read(const QString& relativePath) const;
+  bool exists(const QString& relativePath) const;
+  void mkdir(const QString& relativePath) const;
+
+  SettingsStore& settings() { return *settings_; }
+  QString settingsPath() const;
+
+ private:
+  QTemporaryDir root_;
+  std::unique_ptr<SettingsStore> settings_;
+};
+
+}  // namespace vexa::test
