@@ -1,10 +1,27 @@
 #include "app/run_front_end.h"
 
+#include "common/settings_store.h"
+#include "launcher/single_instance.h"
+#include "platform/platform.h"
+
 #include <QApplication>
 
 namespace vexa {
-int RunFrontEnd(int argc, char** argv, Layout) {
+
+int RunFrontEnd(int argc, char** argv, Layout layout) {
   QApplication app(argc, argv);
-  return 0;
+  app.setQuitOnLastWindowClosed(true);
+
+  // A second start of the same program ends here, silently.
+  SingleInstance instance(layout == Layout::Wide ? QStringLiteral("VexaFE2") : QStringLiteral("VexaFE"));
+  if (!instance.TryAcquire()) return 0;
+
+  SettingsStore settings;
+  std::unique_ptr<Platform> platform = CreatePlatform();
+  formMain window(settings, *platform, layout);
+  window.Load();
+  window.show();
+  return app.exec();
 }
-}
+
+}  // namespace vexa

@@ -1,5 +1,11 @@
 #pragma once
+
+#include "launcher/form_main.h"
+
 namespace vexa {
-enum class Layout { Wide, Compact };
+
+// Starts one of the two programs: the single-instance check, the main window's
+// start-up, then the event loop until the main window closes.
 int RunFrontEnd(int argc, char** argv, Layout layout);
-}
+
+}  // namespace vexa

@@ -55,10 +55,13 @@ void SettingsStore::Set(const QString& section, const QString& key, const QStrin
   settings_->setValue(Path(section, key), value);
 }
 
-double SettingsStore::GetNumber(const QString& section, const QString& key, double defaultValue) const {
+std::optional<double> SettingsStore::GetNumber(const QString& section, const QString& key,
+                                               double defaultValue) const {
   const QVariant v = settings_->value(Path(section, key));
   if (!v.isValid()) return defaultValue;
-  return LeadingNumber(v.toString());
+  const QString text = v.toString();
+  if (!HasLeadingNumber(text)) return std::nullopt;
+  return ParseLeadingNumber(text);
 }
 
 void SettingsStore::Sync() {

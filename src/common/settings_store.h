@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -27,8 +28,9 @@ class SettingsStore {
 
   QString Get(const QString& section, const QString& key, const QString& defaultValue) const;
   void Set(const QString& section, const QString& key, const QString& value);
-  // The stored text read by the leading-number rule; the default when the key is missing.
-  double GetNumber(const QString& section, const QString& key, double defaultValue) const;
+  // The stored text read by the leading-number rule; the default when the key is
+  // missing; no value when the stored text is no number (the caller skips its step).
+  std::optional<double> GetNumber(const QString& section, const QString& key, double defaultValue) const;
 
   // Writes pending changes to disk.
   void Sync();

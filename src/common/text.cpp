@@ -102,6 +102,25 @@ std::optional<double> ParseLeadingNumber(QStringView text) {
   return value == 0.0 ? 0.0 : value;  // no negative zero
 }
 
+bool HasLeadingNumber(QStringView text) {
+  QString compact;
+  for (QChar c : text) {
+    if (!IsIgnoredBlank(c)) compact.append(c);
+    if (compact.size() >= 3) break;
+  }
+  auto digitAt = [&](qsizetype i) { return i < compact.size() && compact[i] >= u'0' && compact[i] <= u'9'; };
+  if (compact.size() >= 3 && compact[0] == u'&') {
+    const QChar kind = compact[1].toUpper();
+    if (kind == u'H') return DigitValue(compact[2], 16) >= 0;
+    if (kind == u'O') return DigitValue(compact[2], 8) >= 0;
+    return false;
+  }
+  qsizetype i = 0;
+  if (i < compact.size() && (compact[i] == u'+' || compact[i] == u'-')) ++i;
+  if (digitAt(i)) return ParseLeadingNumber(text).has_value();
+  return i < compact.size() && compact[i] == u'.' && digitAt(i + 1) && ParseLeadingNumber(text).has_value();
+}
+
 double LeadingNumber(QStringView text) {
   return ParseLeadingNumber(text).value_or(0.0);
 }

@@ -40,6 +40,11 @@ double LeadingNumber(QStringView text);
 // the text as no number and leaves its field alone.
 std::optional<double> ParseLeadingNumber(QStringView text);
 
+// True when the text (blanks, tabs and line feeds ignored) begins with a number
+// that the rule above reads, so "abc" and "" are no number while "0", "7x" and
+// "&H1F" are.
+bool HasLeadingNumber(QStringView text);
+
 // Nearest whole number, a half going to the even neighbour.
 double RoundHalfEven(double value);
 

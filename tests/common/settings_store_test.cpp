@@ -15,8 +15,13 @@ TEST(SettingsStore, DefaultsAndNumbers) {
   EXPECT_EQ(s.GetNumber("Settings", "GameSetting", 1), 1);
   s.Set("Settings", "GameSetting", "0");
   EXPECT_EQ(s.GetNumber("Settings", "GameSetting", 1), 0);
-  s.Set("Settings", "ShotInterval", "garbage");
-  EXPECT_EQ(s.GetNumber("Settings", "ShotInterval", 5000), 0);
+  s.Set("Settings", "ShotInterval", " 2500ms");
+  EXPECT_EQ(s.GetNumber("Settings", "ShotInterval", 5000), 2500);
+  // A stored text that is no number gives no value: the caller skips its step.
+  for (const char* junk : {"garbage", "", "-", ".", "&Hz", "1e999"}) {
+    s.Set("Settings", "ShotInterval", junk);
+    EXPECT_FALSE(s.GetNumber("Settings", "ShotInterval", 5000).has_value()) << junk;
+  }
 }
 
 TEST(SettingsStore, AnyKeyAndValueRoundTrips) {

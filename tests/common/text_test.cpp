@@ -32,6 +32,11 @@ TEST(LeadingNumber, TooLargeIsNoNumber) {
   EXPECT_EQ(LeadingInt16(u"32767.4").value(), 32767);
 }
 
+TEST(LeadingNumber, TellsANumberFromNoNumber) {
+  for (const char* yes : {"0", "7x", " -3", "+.5", "&H1F", "&o7", "1e5"}) EXPECT_TRUE(HasLeadingNumber(QString::fromLatin1(yes))) << yes;
+  for (const char* no : {"", "abc", "-", ".", "&H", "&Hz", "&8", "e5", "1e999"}) EXPECT_FALSE(HasLeadingNumber(QString::fromLatin1(no))) << no;
+}
+
 TEST(RoundHalfEven, SendsHalvesToTheEvenNeighbour) {
   const std::pair<double, double> cases[] = {
       {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {59.94, 60}, {3.5, 4}};

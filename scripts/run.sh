@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the front end and starts it (VexaFE2, the wide
+# layout; pass "VexaFE" to start the compact one). The emulator folder is the
+# program's own folder unless the settings store names another ("AppPath").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build build --target "${1:-VexaFE2}"
+exec "./build/${1:-VexaFE2}"

@@ -1,0 +1,41 @@
+#pragma once
+// The emulator as the front end sees it: which release is installed, the titles of
+// its main window, and the names of the people behind it and behind the front end.
+// Those names live here and nowhere else.
+
+#include <QLatin1StringView>
+#include <QString>
+
+namespace vexa {
+
+// The front end's own title (message boxes, configuration file headers).
+inline constexpr QLatin1StringView kProgramTitle{"VeXa Front End"};
+
+// The emulator's makers and their web address (the former one is in release 0.9's title).
+inline constexpr QLatin1StringView kEmulatorMakers{"the Vexa Team"};
+inline constexpr QLatin1StringView kEmulatorWebAddress{"http://www.vexa.example.org"};
+inline constexpr QLatin1StringView kEmulatorFormerWebAddress{"http://vexa.example.net"};
+
+// The front end's author, home page and credit year.
+inline constexpr QLatin1StringView kFrontEndAuthor{"Tolvek"};
+inline constexpr QLatin1StringView kFrontEndWebAddress{"http://tolvek.example.org"};
+inline constexpr int kFrontEndCreditYear = 2005;
+
+// The emulator's main window, found by its exact title: release 0.9's and release 1.1's.
+inline constexpr QLatin1StringView kEmulatorWindowTitle09{
+    "Vexa 2002 0.9-beta - (c) 1997-2002 the Vexa Team (http://vexa.example.net)"};
+inline constexpr QLatin1StringView kEmulatorWindowTitle11{
+    "Vexa 1.1 - (c) 1997-2005 the Vexa Team (http://www.vexa.example.org)"};
+
+// The release ("0.5", "0.9", "1.0", "1.01", "1.02" or "1.1") from the executable's
+// length; one length is shared by 1.0 and 1.01, told apart by the file's date.
+// A missing or empty executable, or an unknown length, gives "0.9".
+QString IdentifyRelease(const QString& emulatorPath);
+
+// The emulator's credit line in the main window, worded for the release.
+QString EmulatorCreditLine(const QString& vexaVer);
+
+// The front end's credit line: "(c) " + year + " " + author.
+QString FrontEndCreditLine();
+
+}  // namespace vexa

@@ -1,0 +1,111 @@
+#pragma once
+// The main window: game list, preview, Play, renderer choice, Setup, credits and
+// menus. It owns the state every other window reads: the emulator folder, the
+// release, the three switches and the game list.
+
+#include "launcher/catalogue.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace vexa {
+
+class Platform;
+class SettingsStore;
+
+enum class Layout { Wide, Compact };
+
+// A label that reports clicks (the preview picture and the credit lines).
+class ClickLabel;
+
+class formMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  formMain(SettingsStore& settings, Platform& platform, Layout layout, QWidget* parent = nullptr);
+  ~formMain() override;
+
+  // Start-up: finds the emulator, identifies its release, fills the game list and
+  // restores the previous run's state. Runs once, before the window is shown.
+  void Load();
+
+  // Rebuilds the game table and the list, then selects the first line.
+  void LoadGameList();
+
+  // The text of the selected list line; empty when none is selected.
+  QString SelectedEntryText() const;
+
+  // Shared state, read and written by the other windows.
+  QString AppPath;   // the emulator folder, ending in the folder separator
+  QString VexaVer;   // the emulator release
+  int16_t UseGameSetting = 0;
+  int16_t UseBezel = 0;
+  int16_t CloseFrontend = 0;
+
+  // Controls, named as the other windows and the tests know them.
+  QListWidget* cmbGames = nullptr;
+  QPushButton* Command1 = nullptr;  // "Play"
+  ClickLabel* Image1 = nullptr;     // preview picture
+  QPushButton* Option1 = nullptr;   // "D3D"
+  QPushButton* Option2 = nullptr;   // "OGL"
+  QPushButton* Option3 = nullptr;   // "Glide"
+  QPushButton* btnSetup = nullptr;
+  QPushButton* btnViewOutput = nullptr;
+  QTimer* tmrImages = nullptr;
+  std::array<ClickLabel*, 2> lblCredits{};
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuOptions = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuFileOutput = nullptr;
+  QAction* mnuFileTrainer = nullptr;
+  QAction* mnuFileSep1 = nullptr;
+  QAction* mnuFileExit = nullptr;
+  QAction* mnuOptionsVideo = nullptr;
+  QAction* mnuController = nullptr;
+  QAction* mnuOptionsSetup = nullptr;
+  QAction* mnuAbout = nullptr;
+
+  const GameTable& gameTable() const { return gameTable_; }
+  SettingsStore& settings() { return settings_; }
+  Platform& platform() { return platform_; }
+  QString EmulatorPath() const { return emulatorPath_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void SaveState();  // shut-down
+
+  // Seams filled by the renderer-choice, setup-dialog and trainer work.
+  void RewriteEmulatorConfigForRelease();
+  void SelectRendererAtStartup();
+  void EnableRendererOptions();
+  void StartTrainer();
+
+  void ViewOutput();
+  void ShowAbout();
+  void OpenCredit(int index);
+
+  SettingsStore& settings_;
+  Platform& platform_;
+  Layout layout_;
+  QString emulatorPath_;
+  GameTable gameTable_;
+  bool loaded_ = false;
+};
+
+}  // namespace vexa

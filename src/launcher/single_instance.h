@@ -1,0 +1,26 @@
+#pragma once
+// One running front end per program and per user: a second start ends at once.
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+namespace vexa {
+
+class SingleInstance {
+ public:
+  // `programName` tells the two programs apart; the lock lives in the user's
+  // runtime folder (or the temporary folder, with the user's name).
+  explicit SingleInstance(const QString& programName);
+  // True when no other instance of this program runs for this user; the lock is
+  // held until this object is destroyed.
+  bool TryAcquire();
+
+  static QString LockPath(const QString& programName);
+
+ private:
+  QLockFile lock_;
+};
+
+}  // namespace vexa

@@ -1,0 +1,40 @@
+#include "support/modal.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace vexa::test {
+
+std::vector<SeenMessage> CloseMessageBoxes(const std::function<void()>& action) {
+  std::vector<SeenMessage> seen;
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&seen] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      seen.push_back({box->windowTitle(), box->text(), box->icon()});
+      box->done(QMessageBox::Ok);
+    }
+  });
+  timer.start();
+  action();
+  timer.stop();
+  return seen;
+}
+
+void WithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& onModal) {
+  QTimer timer;
+  timer.setInterval(10);
+  bool handled = false;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (handled) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      handled = true;
+      onModal(modal);
+    }
+  });
+  timer.start();
+  action();
+  timer.stop();
+}
+
+}  // namespace vexa::test

@@ -1,0 +1,26 @@
+#pragma once
+// Message boxes and dialogs opened modally during a test are closed by a timer,
+// so the test drives the real window without a person at the keyboard.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace vexa::test {
+
+struct SeenMessage {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Runs `action`; every message box that opens meanwhile is recorded and closed.
+std::vector<SeenMessage> CloseMessageBoxes(const std::function<void()>& action);
+
+// Runs `action`; the first modal widget that opens meanwhile is handed to
+// `onModal` (which must close it, e.g. with a key click), then the action goes on.
+void WithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& onModal);
+
+}  // namespace vexa::test
