@@ -102,6 +102,22 @@ std::optional<double> ParseLeadingNumber(QStringView text) {
   return value == 0.0 ? 0.0 : value;  // no negative zero
 }
 
+QStringView TrimBlanks(QStringView text) {
+  while (!text.isEmpty() && text.front() == u' ') text = text.mid(1);
+  while (!text.isEmpty() && text.back() == u' ') text.chop(1);
+  return text;
+}
+
+QString TrimBlanks(const QString& text) {
+  return TrimBlanks(QStringView(text)).toString();
+}
+
+QString OneLine(QString text) {
+  text.remove(u'\r');
+  text.remove(u'\n');
+  return text;
+}
+
 bool HasLeadingNumber(QStringView text) {
   QString compact;
   for (QChar c : text) {

@@ -40,6 +40,15 @@ double LeadingNumber(QStringView text);
 // the text as no number and leaves its field alone.
 std::optional<double> ParseLeadingNumber(QStringView text);
 
+// The text without the spaces at both ends. Only spaces count as blanks in the
+// configuration files; a tab is part of the text.
+QStringView TrimBlanks(QStringView text);
+QString TrimBlanks(const QString& text);
+
+// The text without CR and LF: a value written into a configuration file must not
+// add a line of its own.
+QString OneLine(QString text);
+
 // True when the text (blanks, tabs and line feeds ignored) begins with a number
 // that the rule above reads, so "abc" and "" are no number while "0", "7x" and
 // "&H1F" are.

@@ -1,5 +1,7 @@
 #include "controller/key_list.h"
 
+#include "common/text.h"
+
 #include <optional>
 #include <string_view>
 
@@ -224,14 +226,6 @@ constexpr bool TextsAreWellFormed() {
   return true;
 }
 static_assert(TextsAreWellFormed(), "every key text is 16 characters of name and two hex digits");
-
-QString TrimBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin] == u' ') ++begin;
-  while (end > begin && text[end - 1] == u' ') --end;
-  return text.mid(begin, end - begin);
-}
 
 std::array<KeyListEntry, kKeyListSize> BuildKeyList() {
   std::array<KeyListEntry, kKeyListSize> list;

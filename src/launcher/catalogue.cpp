@@ -380,7 +380,8 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
 }
 
 bool ListAvailableGamesOn(const SettingsStore& settings) {
-  return settings.GetNumber(QStringLiteral("Settings"), QStringLiteral("ListAvailableGames"), 0) != 0;
+  // A stored text that is no number leaves the filter at its default, off.
+  return settings.GetNumber(QStringLiteral("Settings"), QStringLiteral("ListAvailableGames"), 0).value_or(0) != 0;
 }
 
 }  // namespace vexa

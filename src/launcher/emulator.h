@@ -1,25 +1,13 @@
 #pragma once
-// The emulator as the front end sees it: which release is installed, the titles of
-// its main window, and the names of the people behind it and behind the front end.
-// Those names live here and nowhere else.
+// The emulator as the front end sees it: which release is installed and the titles
+// of its main window.
+
+#include "common/names.h"
 
 #include <QLatin1StringView>
 #include <QString>
 
 namespace vexa {
-
-// The front end's own title (message boxes, configuration file headers).
-inline constexpr QLatin1StringView kProgramTitle{"VeXa Front End"};
-
-// The emulator's makers and their web address (the former one is in release 0.9's title).
-inline constexpr QLatin1StringView kEmulatorMakers{"the Vexa Team"};
-inline constexpr QLatin1StringView kEmulatorWebAddress{"http://www.vexa.example.org"};
-inline constexpr QLatin1StringView kEmulatorFormerWebAddress{"http://vexa.example.net"};
-
-// The front end's author, home page and credit year.
-inline constexpr QLatin1StringView kFrontEndAuthor{"Tolvek"};
-inline constexpr QLatin1StringView kFrontEndWebAddress{"http://tolvek.example.org"};
-inline constexpr int kFrontEndCreditYear = 2005;
 
 // The emulator's main window, found by its exact title: release 0.9's and release 1.1's.
 inline constexpr QLatin1StringView kEmulatorWindowTitle09{

@@ -1,5 +1,6 @@
 #include "settings/emulator_settings.h"
 
+#include "common/names.h"
 #include "common/text.h"
 #include "platform/platform.h"
 
@@ -9,17 +10,6 @@ namespace vexa {
 
 namespace {
 
-const QString kProgramTitle = QStringLiteral("VeXa Front End");
-
-// Only spaces count as blanks around keys and values; a tab is part of the text.
-QStringView TrimBlanks(QStringView text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text[first] == u' ') ++first;
-  while (last > first && text[last - 1] == u' ') --last;
-  return text.sliced(first, last - first);
-}
-
 bool IsYes(const QString& value) { return value == u"yes"; }
 
 QString YesNo(bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); }
@@ -28,13 +18,6 @@ QString YesNo(bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"
 // form. A number too large for a double leaves the field as it was.
 void TakeNumberText(const QString& value, QString& field) {
   if (const auto n = ParseLeadingNumber(value)) field = NumberText(*n);
-}
-
-// A value with a line break in it would add a line of its own to the file.
-QString OneLine(QString text) {
-  text.remove(u'\r');
-  text.remove(u'\n');
-  return text;
 }
 
 }  // namespace
@@ -108,7 +91,7 @@ bool ReadEmulatorSettingsFile(const QString& path, EmulatorSettings& s) {
 
 QByteArray WriteEmulatorSettings(const EmulatorSettings& s, const QString& vexaVer, const QDateTime& now) {
   QStringList lines;
-  lines << QStringLiteral(";Created with Tolvek's ") + kProgramTitle + u' ' + ShortDateText(now);
+  lines << QStringLiteral(";Created with ") + kFrontEndAuthor + QStringLiteral("'s ") + kProgramTitle + u' ' + ShortDateText(now);
   lines << QStringLiteral("--roms-directory=") + OneLine(ShortPathOf(s.RomsDirectory));
   lines << QStringLiteral("--use-sound=") + YesNo(s.UseSound);
   lines << QStringLiteral("--sound-filter-enable=") + YesNo(s.SoundFilterEnable);

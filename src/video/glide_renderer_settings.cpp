@@ -1,5 +1,6 @@
 #include "video/glide_renderer_settings.h"
 
+#include "common/names.h"
 #include "common/text.h"
 #include "video/toggle_keys.h"
 
@@ -8,15 +9,6 @@
 namespace vexa {
 
 namespace {
-
-const QString kProgramTitle = QStringLiteral("VeXa Front End");
-
-// Only spaces count as blanks here; tabs are part of the file's layout.
-QStringView TrimBlanks(QStringView text) {
-  while (!text.isEmpty() && text.front() == u' ') text = text.mid(1);
-  while (!text.isEmpty() && text.back() == u' ') text.chop(1);
-  return text;
-}
 
 int HexDigit(QChar c) {
   const char16_t u = c.unicode();
@@ -132,7 +124,7 @@ bool ReadGlideRendererSettingsFile(const QString& path, GlideRendererSettings& s
 
 QByteArray WriteGlideRendererSettings(const GlideRendererSettings& s, const QDateTime& now) {
   QStringList lines;
-  lines << QStringLiteral("; WinVeXa Glide Renderer settings - Created with Tolvek's ") + kProgramTitle +
+  lines << QStringLiteral("; WinVeXa Glide Renderer settings - Created with ") + kFrontEndAuthor + QStringLiteral("'s ") + kProgramTitle +
                QLatin1Char(' ') + ShortDateText(now);
   lines << QString();
 
@@ -153,7 +145,7 @@ QByteArray WriteGlideRendererSettings(const GlideRendererSettings& s, const QDat
   number("FrameSkipping\t\t", s.FrameSkipping);
   number("FramerateDetection\t", s.FramerateDetection);
   if (s.FramerateManualOn && !s.FramerateManual.isEmpty()) {
-    lines << QStringLiteral("FramerateManual\t\t= ") + s.FramerateManual;
+    lines << QStringLiteral("FramerateManual\t\t= ") + OneLine(s.FramerateManual);
   }
   if (s.OffScreenDrawingOn) number("OffScreenDrawing\t", s.OffScreenDrawing);
   keyCode("Key_Filtering\t\t", s.Key_Filtering);

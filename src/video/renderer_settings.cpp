@@ -1,5 +1,6 @@
 #include "video/renderer_settings.h"
 
+#include "common/names.h"
 #include "common/text.h"
 
 #include <QStringList>
@@ -9,24 +10,6 @@
 namespace vexa {
 
 namespace {
-
-const QString kProgramTitle = QStringLiteral("VeXa Front End");
-
-// Only spaces count as blanks around a key; a tab is part of it.
-QStringView TrimBlanks(QStringView text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text[first] == u' ') ++first;
-  while (last > first && text[last - 1] == u' ') --last;
-  return text.sliced(first, last - first);
-}
-
-// A value with a line break in it would add a line of its own to the file.
-QString OneLine(QString text) {
-  text.remove(u'\r');
-  text.remove(u'\n');
-  return text;
-}
 
 // The value's whole number when it lies in [low, high]. A number that does not
 // fit a double or a signed 16-bit integer counts as out of range.
@@ -123,7 +106,7 @@ QByteArray WriteRendererSettings(const RendererSettings& s, const QDateTime& now
   const QString framerateManual = OneLine(s.FramerateManual);
 
   QStringList lines;
-  lines << QStringLiteral(";Created with Tolvek's ") + kProgramTitle + u' ' + ShortDateText(now);
+  lines << QStringLiteral(";Created with ") + kFrontEndAuthor + QStringLiteral("'s ") + kProgramTitle + u' ' + ShortDateText(now);
   if (s.WindowSizeOn && !xSize.isEmpty() && !ySize.isEmpty()) {
     lines << line("XSize", xSize) << line("YSize", ySize);
   }
