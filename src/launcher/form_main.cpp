@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "launcher/click_label.h"
 #include "launcher/emulator.h"
+#include "launcher/renderer_choice.h"
 #include "platform/platform.h"
 
 #include <QAction>
@@ -38,6 +39,9 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildControls();
   BuildMenus();
+  ConnectRendererOptions();
+  ConnectPlay();
+  ConnectCommands();
 }
 
 formMain::~formMain() = default;
@@ -102,7 +106,13 @@ void formMain::BuildControls() {
   lblCredits[0]->setObjectName(QStringLiteral("lblCredits(0)"));
   lblCredits[0]->setStyleSheet(QStringLiteral("color: gray;"));
   lblCredits[0]->setToolTip(QString(kEmulatorWebAddress));
-  lblCredits[0]->setGeometry(326, 298, TwipsToPixels(5910), 16);
+  // Small type, and a second line where the font is wider than Tahoma: the whole
+  // credit line stays readable under the picture.
+  QFont smallType(QStringLiteral("Tahoma"));
+  smallType.setPointSizeF(7);
+  lblCredits[0]->setFont(smallType);
+  lblCredits[0]->setWordWrap(true);
+  lblCredits[0]->setGeometry(326, 295, TwipsToPixels(5910), 22);
 
   lblCredits[1] = new ClickLabel(FrontEndCreditLine(), central);
   lblCredits[1]->setObjectName(QStringLiteral("lblCredits(1)"));
@@ -129,11 +139,11 @@ void formMain::BuildControls() {
 void formMain::BuildMenus() {
   mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  mnuFileOutput = mnuFile->addAction(QStringLiteral("View Output File..."), this, &formMain::ViewOutput,
-                                     QKeySequence(Qt::CTRL | Qt::Key_O));
+  mnuFileOutput = mnuFile->addAction(QStringLiteral("View Output File..."), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                                     &formMain::ViewOutput);
   mnuFileOutput->setObjectName(QStringLiteral("mnuFileOutput"));
-  mnuFileTrainer = mnuFile->addAction(QStringLiteral("Start Trainer"), this, &formMain::StartTrainer,
-                                      QKeySequence(Qt::CTRL | Qt::Key_T));
+  mnuFileTrainer = mnuFile->addAction(QStringLiteral("Start Trainer"), QKeySequence(Qt::CTRL | Qt::Key_T), this,
+                                      &formMain::StartTrainer);
   mnuFileTrainer->setObjectName(QStringLiteral("mnuFileTrainer"));
   mnuFileTrainer->setVisible(false);
   mnuFileSep1 = mnuFile->addSeparator();
@@ -155,8 +165,7 @@ void formMain::BuildMenus() {
 
   mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-  mnuAbout = mnuHelp->addAction(QStringLiteral("&About Vexa..."), this, &formMain::ShowAbout,
-                                QKeySequence(Qt::Key_F1));
+  mnuAbout = mnuHelp->addAction(QStringLiteral("&About Vexa..."), QKeySequence(Qt::Key_F1), this, &formMain::ShowAbout);
   mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 
@@ -250,16 +259,42 @@ void formMain::SaveState() {
   settings_.Sync();
 }
 
-void formMain::RewriteEmulatorConfigForRelease() {
-  // Filled in with the setup dialog: its hidden Accept rewrites vexa.cfg.
-}
-
 void formMain::SelectRendererAtStartup() {
-  // Filled in with the renderer choice.
+  const Renderer renderer =
+      StartupRenderer(AppPath, settings_.Get(kSettings, QStringLiteral("LastUsedRenderer"), QStringLiteral("0")));
+  QPushButton* option = renderer == Renderer::Glide    ? Option3
+                        : renderer == Renderer::OpenGL ? Option2
+                                                       : Option1;
+  // Selecting an option runs its Click, as a click by the user would.
+  option->setChecked(true);
+  RendererOptionClick(option);
 }
 
 void formMain::EnableRendererOptions() {
-  // Filled in with the renderer choice.
+  // Decided once: a selected option whose plug-in is missing stays selected.
+  Option1->setEnabled(FileExists(AppPath + RendererPluginName(Renderer::Direct3D)));
+  Option2->setEnabled(FileExists(AppPath + RendererPluginName(Renderer::OpenGL)));
+  Option3->setEnabled(FileExists(AppPath + RendererPluginName(Renderer::Glide)));
+}
+
+void formMain::ConnectRendererOptions() {
+  for (QPushButton* option : {Option1, Option2, Option3}) {
+    connect(option, &QPushButton::clicked, this, [this, option] { RendererOptionClick(option); });
+  }
+}
+
+void formMain::RendererOptionClick(QPushButton* option) {
+  const Renderer renderer = option == Option3   ? Renderer::Glide
+                            : option == Option2 ? Renderer::OpenGL
+                                                : Renderer::Direct3D;
+  // A copy that fails (the emulator may hold renderer.znc open) leaves the old plug-in.
+  InstallRenderer(AppPath, renderer);
+  cmbGames->setFocus();
+}
+
+void formMain::ShowBezel(const QString& caption) {
+  // Filled in with the bezel window.
+  Q_UNUSED(caption);
 }
 
 void formMain::StartTrainer() {

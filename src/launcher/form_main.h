@@ -47,6 +47,21 @@ class formMain : public QMainWindow {
   // The text of the selected list line; empty when none is selected.
   QString SelectedEntryText() const;
 
+  // The commands of the menus and the Setup button (form_main_commands.cpp).
+  // Each dialog opens modally over the main window.
+  void ShowSetupDialog();
+  void ShowVideoDialog();
+  void ShowControllerDialog();
+
+  // "Play": starts the selected game, waits for the emulator to show signs of
+  // life, reports its error or hands over (form_main_launch.cpp).
+  void Play();
+  // The wait after a start is made of passes of this length (one second);
+  // tests shorten it.
+  void SetLaunchPassLength(int milliseconds) { launchPassMs_ = milliseconds; }
+  // How many passes the last wait took; 0 when the last Play did not wait.
+  int LastLaunchPasses() const { return lastLaunchPasses_; }
+
   // Shared state, read and written by the other windows.
   QString AppPath;   // the emulator folder, ending in the folder separator
   QString VexaVer;   // the emulator release
@@ -95,6 +110,19 @@ class formMain : public QMainWindow {
   void SelectRendererAtStartup();
   void EnableRendererOptions();
   void StartTrainer();
+  // Filled in with the bezel window: takes the caption, then shows it modally.
+  void ShowBezel(const QString& caption);
+
+  // The renderer options' Click: installs the option's plug-in.
+  void ConnectRendererOptions();
+  void RendererOptionClick(QPushButton* option);
+
+  // Play's triggers and its wait (form_main_launch.cpp).
+  void ConnectPlay();
+  // The menus' and the Setup button's triggers (form_main_commands.cpp).
+  void ConnectCommands();
+  // The output read by the last pass; tells whether a close was asked for meanwhile.
+  QString WaitForSignsOfLife(bool* closeRequested);
 
   void ViewOutput();
   void ShowAbout();
@@ -106,6 +134,9 @@ class formMain : public QMainWindow {
   QString emulatorPath_;
   GameTable gameTable_;
   bool loaded_ = false;
+  int launchPassMs_ = 1000;
+  int lastLaunchPasses_ = 0;
+  bool launching_ = false;
 };
 
 }  // namespace vexa

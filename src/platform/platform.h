@@ -1,9 +1,10 @@
 #pragma once
 // The few things the front end needs from the operating system beyond Qt:
 // finding another program's top-level window by its exact title, short path
-// names, and opening a document, program or web address with the desktop's
-// handler. One interface, an implementation per system (X11, Win32) and a null
-// one for tests that run without a display.
+// names, opening a document, program or web address with the desktop's
+// handler, and starting the emulator for a game. One interface, an
+// implementation per system (X11, Win32) and a null one for tests that run
+// without a display.
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,16 @@ namespace vexa {
 // no short form is obtained, the path unchanged.
 QString ShortPathOf(const QString& path);
 
+// One start of the emulator for a game.
+struct EmulatorStart {
+  QString program;        // the emulator executable
+  QStringList arguments;  // the game number, then the options; paths unquoted
+  QString argumentText;   // the same arguments as one Windows command line (paths in double quotes)
+  QString workingFolder;  // the emulator folder
+  QString batchFile;      // the batch file written for this start; empty when there is none
+  QString outputFile;     // where standard output goes; empty when it is not captured
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -26,6 +37,18 @@ class Platform {
   // Opens a document, program or web address with the desktop's handler,
   // shown normally. False when nothing could be started.
   virtual bool ShellOpen(const QString& target) = 0;
+
+  // Starts the emulator and returns at once, without waiting for it. False when
+  // nothing could be started.
+  // Windows: with a batch file, runs it through the command interpreter,
+  // minimised and without taking the focus, in the working folder (the batch
+  // redirects the output itself); without one, opens the program with
+  // argumentText, shown normally.
+  // Elsewhere: starts the program itself, no shell in between, with `arguments`
+  // as they are, in the working folder, standard output to a new outputFile
+  // when one is given. A Windows program (a file beginning with "MZ") runs
+  // through wine when wine is on the PATH.
+  virtual bool StartEmulator(const EmulatorStart& start) = 0;
 };
 
 // The implementation for this system and display: Win32 on Windows, X11 when
@@ -33,12 +56,16 @@ class Platform {
 std::unique_ptr<Platform> CreatePlatform();
 
 // Finds no window and opens nothing; remembers what it was asked to open.
+// Starting a program needs no display, so the emulator is started for real,
+// the way the X11 platform starts it.
 class NullPlatform : public Platform {
  public:
   quintptr FindTopLevelWindow(const QString& title) override;
   bool ShellOpen(const QString& target) override;
+  bool StartEmulator(const EmulatorStart& start) override;
 
-  QStringList opened;  // every target given to ShellOpen, in order
+  QStringList opened;            // every target given to ShellOpen, in order
+  QList<EmulatorStart> started;  // every start asked for, in order
 };
 
 #ifndef _WIN32

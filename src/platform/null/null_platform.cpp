@@ -1,3 +1,4 @@
+#include "platform/direct_start.h"
 #include "platform/platform.h"
 
 namespace vexa {
@@ -9,6 +10,11 @@ quintptr NullPlatform::FindTopLevelWindow(const QString&) {
 bool NullPlatform::ShellOpen(const QString& target) {
   opened.append(target);
   return false;
+}
+
+bool NullPlatform::StartEmulator(const EmulatorStart& start) {
+  started.append(start);
+  return StartDirectly(start);
 }
 
 }  // namespace vexa

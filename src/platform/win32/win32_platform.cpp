@@ -31,6 +31,46 @@ class Win32Platform : public Platform {
     const HINSTANCE r = ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(r) > 32;
   }
+
+  bool StartEmulator(const EmulatorStart& start) override {
+    const std::wstring folder = QDir::toNativeSeparators(start.workingFolder).toStdWString();
+    const wchar_t* workingFolder = folder.empty() ? nullptr : folder.c_str();
+    if (start.batchFile.isEmpty()) {
+      const std::wstring program = QDir::toNativeSeparators(start.program).toStdWString();
+      const std::wstring parameters = start.argumentText.toStdWString();
+      const HINSTANCE r = ShellExecuteW(nullptr, nullptr, program.c_str(), parameters.c_str(), workingFolder,
+                                        SW_SHOWNORMAL);
+      return reinterpret_cast<INT_PTR>(r) > 32;
+    }
+    // The command interpreter runs the batch; /d keeps AutoRun commands out, and
+    // the outer pair of quotes is the one cmd strips from what follows /c.
+    const std::wstring interpreter = CommandInterpreter();
+    std::wstring commandLine = L"\"" + interpreter + L"\" /d /c \"\"" +
+                               QDir::toNativeSeparators(start.batchFile).toStdWString() + L"\"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINNOACTIVE;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder,
+                        &startup, &process)) {
+      return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+  }
+
+ private:
+  // %ComSpec%, else cmd.exe in the system folder.
+  static std::wstring CommandInterpreter() {
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD n = GetEnvironmentVariableW(L"ComSpec", buffer, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) return buffer;
+    n = GetSystemDirectoryW(buffer, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) return std::wstring(buffer) + L"\\cmd.exe";
+    return L"cmd.exe";
+  }
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/direct_start.h"
 #include "platform/platform.h"
 
 #include <QDesktopServices>
@@ -81,6 +82,8 @@ class X11Platform : public Platform {
     const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl(target);
     return url.isValid() && QDesktopServices::openUrl(url);
   }
+
+  bool StartEmulator(const EmulatorStart& start) override { return StartDirectly(start); }
 
  private:
   std::vector<xcb_window_t> Children(xcb_window_t w) {

@@ -1,0 +1,196 @@
+// Reads a file of junk bytes and a file of very long lines through every reader
+// of outside files, beside a plain read of the same bytes, at two sizes. A
+// reader should cost a small multiple of the plain read and grow with the size
+// of the file (about 5x from 2 MB to 10 MB), never with its square.
+
+#include "common/text.h"
+#include "controller/controller_settings.h"
+#include "launcher/catalogue.h"
+#include "settings/emulator_settings.h"
+#include "video/glide_renderer_settings.h"
+#include "video/renderer_settings.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vexa;
+
+constexpr qsizetype kMB = 1024 * 1024;
+
+QByteArray JunkBytes(qsizetype size) {
+  std::mt19937 random(20240305);
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+// Twenty lines of a twentieth of the size each, so that the lines grow with
+// the file: a reader whose cost grows with the square of a line shows it here.
+// Each line goes down a different path of some reader; a few short lines open
+// the sections those paths need.
+QByteArray LongLines(qsizetype size) {
+  const qsizetype length = size / 20;
+  const auto line = [length](const char* head, const char* fill, const char* tail = "") {
+    QByteArray text(head);
+    const QByteArray filler(fill);
+    while (text.size() + filler.size() + qsizetype(std::strlen(tail)) <= length) text += filler;
+    return text + tail + "\r\n";
+  };
+  QByteArray bytes;
+  bytes += line("--roms-directory=\"", "r", "\"");                // vexa.cfg: text value
+  bytes += line("--sound-filter-cutoff=", "7");                   // vexa.cfg: a number of a million digits
+  bytes += line("XSize = ", "1 ");                                // renderer.cfg: blanks inside a number
+  bytes += line("FramerateManual\t\t= 0.", "9");                  // both renderers: long fraction
+  bytes += line("Key_ShowFPS = 0x", "F");                         // glide: key code
+  bytes += line("Resolution = ", " ", "5");                       // glide: blanks before the number
+  bytes += line("ShowFPS = &H", "0", "1");                        // hexadecimal
+  bytes += "[player1]\r\n";
+  bytes += line("autofire=", "b1b2b3b4b5b6b7b8b9b10b11b12b13");   // controller: flags
+  bytes += line("btn", "0", "1=k1e");                             // controller: button number
+  bytes += line("c1=", "x");                                      // controller: combo assignment
+  bytes += line("k", "0");                                        // controller: positional key code
+  bytes += "[combos]\r\n";
+  bytes += line("1=", "d,,dr,,");                                 // controller: combo definition
+  bytes += "[player2]\r\n";
+  bytes += line(";", "comment ");
+  bytes += line("", "=");
+  bytes += line("", "x");
+  bytes += line("72 Own Game|", "romset");                        // gamelist: entry
+  bytes.resize(size, 'x');
+  return bytes;
+}
+
+struct Reader {
+  const char* name;
+  const char* file;
+  std::function<qsizetype(const QString& folder)> read;  // returns something to keep the work alive
+};
+
+const std::vector<Reader>& Readers() {
+  static const std::vector<Reader> readers = {
+      {"ReadFileBytes (baseline)", "vexa.cfg",
+       [](const QString& folder) { return ReadFileBytes(folder + "vexa.cfg").size(); }},
+      // Not a reader: what every reader does before it looks at a line.
+      {"(ReadTextLines: decode+split)", "vexa.cfg",
+       [](const QString& folder) { return ReadTextLines(folder + "vexa.cfg").size(); }},
+      {"vexa.cfg", "vexa.cfg",
+       [](const QString& folder) {
+         EmulatorSettings s = DefaultEmulatorSettings(folder, QStringLiteral("1.1"));
+         ReadEmulatorSettingsFile(folder + "vexa.cfg", s);
+         return s.RomsDirectory.size() + s.SoundFilterCutoff.size();
+       }},
+      {"vexa.cfg (FindRomsFolder)", "vexa.cfg",
+       [](const QString& folder) { return FindRomsFolder(folder).size(); }},
+      {"renderer.cfg", "renderer.cfg",
+       [](const QString& folder) {
+         RendererSettings s = DefaultRendererSettings();
+         ReadRendererSettingsFile(folder + "renderer.cfg", s);
+         return s.XSize.size() + s.FramerateManual.size();
+       }},
+      {"glide_renderer.cfg", "glide_renderer.cfg",
+       [](const QString& folder) {
+         GlideRendererSettings s = DefaultGlideRendererSettings();
+         ReadGlideRendererSettingsFile(folder + "glide_renderer.cfg", s);
+         return qsizetype(s.Resolution) + s.FramerateManual.size();
+       }},
+      {"controller.cfg", "controller.cfg",
+       [](const QString& folder) {
+         ControllerSettings s;
+         ReadControllerSettingsFile(folder + "controller.cfg", s);
+         return s.CombosText.size() + s.ComboAssign[0].size() + s.KeyIndex[0][0];
+       }},
+      {"gamelist.txt", "gamelist.txt",
+       [](const QString& folder) { return qsizetype(BuildGameTable(QStringLiteral("1.1"), folder).count); }},
+  };
+  return readers;
+}
+
+void WriteAll(const QString& folder, const QByteArray& bytes) {
+  for (const char* name : {"vexa.cfg", "renderer.cfg", "glide_renderer.cfg", "controller.cfg", "gamelist.txt"}) {
+    QFile file(folder + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+      std::exit(1);
+    }
+  }
+}
+
+volatile qsizetype g_sink = 0;
+
+// The best of at least `runs` runs and of as many as fit in a second: the
+// machine's other work only ever adds time, so the fastest run is the truest.
+double Milliseconds(const Reader& reader, const QString& folder, int runs) {
+  using Clock = std::chrono::steady_clock;
+  double best = 1e300;
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(1);
+  for (int i = 0; i < runs || Clock::now() < until; ++i) {
+    const Clock::time_point start = Clock::now();
+    g_sink = g_sink + reader.read(folder);
+    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  QTemporaryDir dir;
+  if (!dir.isValid()) return 1;
+  const QString folder = dir.path() + QLatin1Char('/');
+
+  const qsizetype small = 2 * kMB;
+  const qsizetype large = 10 * kMB;
+  struct Content { const char* name; QByteArray (*make)(qsizetype); };
+  const Content contents[] = {{"junk bytes", JunkBytes}, {"long lines", LongLines}};
+
+  // times[content][size][reader]
+  std::vector<std::vector<std::vector<double>>> times;
+  for (const Content& content : contents) {
+    times.emplace_back();
+    for (qsizetype size : {small, large}) {
+      WriteAll(folder, content.make(size));
+      std::vector<double> row;
+      for (const Reader& reader : Readers()) row.push_back(Milliseconds(reader, folder, runs));
+      times.back().push_back(row);
+    }
+  }
+
+  std::printf("best of at least %d runs and of one second; ratio = reader / ReadFileBytes at 10 MB; growth = 10 MB / 2 MB (linear: 5)\n\n", runs);
+  std::printf("%-30s", "");
+  for (const Content& content : contents) std::printf(" | %-36s", content.name);
+  std::printf("\n%-30s", "reader");
+  for (size_t c = 0; c < std::size(contents); ++c) std::printf(" | %8s %9s %7s %7s", "2 MB ms", "10 MB ms", "ratio", "growth");
+  std::printf("\n");
+  bool linear = true;
+  for (size_t r = 0; r < Readers().size(); ++r) {
+    std::printf("%-30s", Readers()[r].name);
+    for (size_t c = 0; c < std::size(contents); ++c) {
+      const double t2 = times[c][0][r];
+      const double t10 = times[c][1][r];
+      const double growth = t10 / std::max(t2, 1e-6);
+      std::printf(" | %8.2f %9.2f %6.1fx %6.1fx", t2, t10, t10 / std::max(times[c][1][0], 1e-6), growth);
+      // Short times are noise; only a reader that takes real time can show its shape.
+      if (growth > 8.0 && t10 > 5.0) linear = false;
+    }
+    std::printf("\n");
+  }
+  // A busy machine can fake a high growth once; run again before believing it.
+  std::printf("\n%s\n", linear ? "every reader grows linearly with the file"
+                               : "a reader grew faster than the file (growth above 8): run again to confirm");
+  return 0;
+}

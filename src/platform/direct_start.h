@@ -1,0 +1,17 @@
+#pragma once
+// Starting the emulator as a program of its own, with no shell in between, so
+// nothing in a path or a game's title can act as shell syntax. Shared by the
+// platforms that do not run the batch file.
+
+#include "platform/platform.h"
+
+namespace vexa {
+
+// Starts start.program (made absolute) with start.arguments in
+// start.workingFolder, detached; standard output goes to a new
+// start.outputFile when one is given. Outside Windows a program whose file
+// begins with "MZ" runs through wine when wine is on the PATH. False when the
+// program could not be started.
+bool StartDirectly(const EmulatorStart& start);
+
+}  // namespace vexa

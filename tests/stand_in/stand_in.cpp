@@ -1,0 +1,81 @@
+// A stand-in for the emulator, started for real by the window tests. It records
+// how it was started, prints a chosen text, can open a window with a chosen
+// title, and stays until its window is closed or it is killed; its lifetime is
+// bounded so that a failed test leaves nothing running for long.
+//
+// Told what to do by the environment:
+//   VEXA_STAND_IN_RECORD           a file to which each start appends one JSON line:
+//                                  {"pid": ..., "cwd": "...", "args": [...]}
+//   VEXA_STAND_IN_OUTPUT           text written to standard output at once
+//   VEXA_STAND_IN_WINDOW_TITLE     open a top-level window with this title ...
+//   VEXA_STAND_IN_WINDOW_DELAY_MS  ... this many milliseconds after the start, or
+//   VEXA_STAND_IN_WINDOW_AT_MS     ... at this time (milliseconds since the epoch)
+//   VEXA_STAND_IN_LIFETIME_MS      quit after this long (default 60000)
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+qint64 EnvNumber(const char* name, qint64 fallback) {
+  bool ok = false;
+  const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
+  return ok ? value : fallback;
+}
+
+void Record(int argc, char** argv) {
+  const QString path = qEnvironmentVariable("VEXA_STAND_IN_RECORD");
+  if (path.isEmpty()) return;
+  QJsonArray args;
+  for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  QJsonObject run{{"pid", QCoreApplication::applicationPid()}, {"cwd", QDir::currentPath()}, {"args", args}};
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    file.write(QJsonDocument(run).toJson(QJsonDocument::Compact) + '\n');
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Record(argc, argv);
+  const QByteArray output = qgetenv("VEXA_STAND_IN_OUTPUT");
+  if (!output.isEmpty()) {
+    std::fwrite(output.constData(), 1, static_cast<size_t>(output.size()), stdout);
+    std::fflush(stdout);
+  }
+
+  const QString title = qEnvironmentVariable("VEXA_STAND_IN_WINDOW_TITLE");
+  const qint64 lifetime = EnvNumber("VEXA_STAND_IN_LIFETIME_MS", 60000);
+  if (title.isEmpty()) {
+    QCoreApplication app(argc, argv);
+    QTimer::singleShot(lifetime, &app, &QCoreApplication::quit);
+    return app.exec();
+  }
+
+  QApplication app(argc, argv);
+  QTimer::singleShot(lifetime, &app, &QCoreApplication::quit);
+  qint64 delay = EnvNumber("VEXA_STAND_IN_WINDOW_DELAY_MS", 0);
+  const qint64 at = EnvNumber("VEXA_STAND_IN_WINDOW_AT_MS", 0);
+  if (at > 0) delay = at - QDateTime::currentMSecsSinceEpoch();
+  // The window exists from the start, untitled and hidden, so that it appears
+  // on time: only its title and its showing wait.
+  QWidget window;
+  window.resize(320, 240);
+  window.winId();
+  QTimer::singleShot(static_cast<int>(qBound(qint64{0}, delay, qint64{3600000})), &window, [&window, title] {
+    window.setWindowTitle(title);
+    window.show();
+  });
+  return app.exec();
+}

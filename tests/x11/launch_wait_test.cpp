@@ -1,0 +1,95 @@
+// The wait after a start against a real X server: the emulator's window,
+// found by its exact title, ends the wait at the next pass.
+#include "launcher/emulator.h"
+#include "launcher/form_main.h"
+#include "platform/platform.h"
+#include "stand_in/stand_in_control.h"
+#include "support/temp_env.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+namespace {
+
+constexpr int kPassMs = 400;
+
+class X11WaitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+    platform = CreateX11Platform();
+    ASSERT_TRUE(platform);
+    env.settings().Set("Settings", "AppPath", env.appPath());
+    env.settings().Set("Settings", "LastUsedVersion", "0.9");
+    ASSERT_TRUE(test::StandIn::InstallAs(env.appPath() + "Vexa.exe"));
+  }
+
+  test::TempEnv env;
+  test::StandIn standIn;
+  std::unique_ptr<Platform> platform;
+};
+
+}  // namespace
+
+TEST_F(X11WaitTest, AWindowThatAppearsMidWaitEndsItAtTheNextPass) {
+  for (const QString title : {QString(kEmulatorWindowTitle09), QString(kEmulatorWindowTitle11)}) {
+    formMain w(env.settings(), *platform, Layout::Wide);
+    w.Load();
+    w.SetLaunchPassLength(kPassMs);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // About 3.5 passes after the start. How long the start itself takes varies
+    // with the machine's load, so the test asks for the end of the wait to come
+    // at the first pass after the window appeared, not for a count of passes.
+    const QDateTime appears = QDateTime::currentDateTime().addMSecs(kPassMs * 7 / 2);
+    standIn.SetWindowAt(title, appears);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    const qint64 endedAfterAppearing = appears.msecsTo(QDateTime::currentDateTime());
+    EXPECT_GE(endedAfterAppearing, 0) << title.toStdString();
+    EXPECT_LT(endedAfterAppearing, kPassMs + kPassMs / 2) << title.toStdString();
+    EXPECT_LT(w.LastLaunchPasses(), 11) << title.toStdString();
+    EXPECT_TRUE(platform->FindTopLevelWindow(title)) << title.toStdString();
+    standIn.KillAll();
+  }
+}
+
+TEST_F(X11WaitTest, AWindowWithAnotherTitleDoesNotEndTheWait) {
+  formMain w(env.settings(), *platform, Layout::Wide);
+  w.Load();
+  w.SetLaunchPassLength(100);
+  w.show();
+  standIn.SetWindow(QString(kEmulatorWindowTitle11) + " ", 0);
+  QTest::mouseClick(w.Command1, Qt::LeftButton);
+  EXPECT_EQ(w.LastLaunchPasses(), 11);
+  EXPECT_TRUE(platform->FindTopLevelWindow(QString(kEmulatorWindowTitle11) + " ")) << "the window was there";
+}
+
+TEST_F(X11WaitTest, AClickDuringTheWaitIsDroppedNotKeptForLater) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool";
+  formMain w(env.settings(), *platform, Layout::Wide);
+  w.Load();
+  w.SetLaunchPassLength(150);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QPoint play = w.Command1->mapToGlobal(w.Command1->rect().center());
+  int clicked = -1;
+  QTimer::singleShot(300, &w, [&] {
+    clicked = QProcess::execute(xdotool, {"mousemove", QString::number(play.x()), QString::number(play.y()),
+                                          "click", "1"});
+  });
+  QTest::mouseClick(w.Command1, Qt::LeftButton);
+  ASSERT_EQ(clicked, 0);
+  EXPECT_EQ(w.LastLaunchPasses(), 11);
+  QTest::qWait(300);  // a click kept back would land now
+  EXPECT_EQ(standIn.Runs().size(), 1);
+}
