@@ -5,8 +5,25 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vexa {
+
+namespace {
+
+// Centred on a main window near the top of the screen, a tall dialog would put
+// its title bar out of reach.
+void KeepOnScreen(QWidget* dialog, const QWidget* owner) {
+  const QScreen* screen = owner ? owner->screen() : dialog->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  dialog->move(std::clamp(dialog->x(), area.left(), std::max(area.left(), area.right() + 1 - dialog->width())),
+               std::clamp(dialog->y(), area.top(), std::max(area.top(), area.bottom() + 1 - dialog->height())));
+}
+
+}  // namespace
 
 void SetUpConfigDialog(QDialog* dialog, QWidget* owner) {
   dialog->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
@@ -18,6 +35,7 @@ void SetUpConfigDialog(QDialog* dialog, QWidget* owner) {
     const QRect frame = owner->window()->frameGeometry();
     dialog->move(frame.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
   }
+  KeepOnScreen(dialog, owner);
 }
 
 QString ConfigFileToRead(const formMain& main, ConfigFile file) {

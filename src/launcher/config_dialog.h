@@ -16,7 +16,9 @@ namespace vexa {
 
 class formMain;
 
-// A fixed-size tool window, modal over its owner and centred on it.
+// A fixed-size tool window, modal over its owner and centred on it, then moved
+// as far as needed to lie wholly on the owner's screen (its top-left corner
+// stays on the screen when the dialog is larger than it).
 void SetUpConfigDialog(QDialog* dialog, QWidget* owner);
 
 // The file the dialog reads for the game selected in the main window.

@@ -14,18 +14,14 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace vexa {
 
@@ -116,17 +112,6 @@ formConfig::formConfig(formMain& main, QWidget* parent) : QDialog(parent ? paren
   BindControls();
   Open();
   SetUpConfigDialog(this, parentWidget());
-  KeepOnScreen();
-}
-
-void formConfig::KeepOnScreen() {
-  // Centred on a main window near the top of the screen, this tall dialog would
-  // put its title bar out of reach.
-  const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  move(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width())),
-       std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
 }
 
 formConfig::~formConfig() = default;
@@ -171,14 +156,13 @@ void formConfig::BuildControls() {
       "Close Frontend when the Game Starts"};
   for (int i = 0; i < 16; ++i) {
     Check1[i] = new QCheckBox(QString::fromLatin1(kCaptions[i]), this);
-    Check1[i]->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+    Check1[i]->setObjectName(ControlArrayName("Check1", i));
   }
   for (int i : {0, 6, 7, 8, 10, 11}) Check1[i]->setChecked(true);
   for (int i : kValueBoxes) {
-    Text1[i] = new QLineEdit(DesignedValue(i), this);
-    Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    Text1[i] = new DigitBox(DesignedValue(i), this, TypedLimit(i));
+    Text1[i]->setObjectName(ControlArrayName("Text1", i));
     Text1[i]->setFixedWidth(Text1[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8);
-    Text1[i]->installEventFilter(this);
     // Whoever changes the value means it to be written.
     connect(Text1[i], &QLineEdit::textChanged, this, [this, i] { Check1[i]->setChecked(true); });
   }
@@ -288,7 +272,7 @@ void formConfig::BuildControls() {
   mnuDefault[0] = mnuDefaults->addAction(QStringLiteral("Use Default Settings"));
   mnuDefault[1] = mnuDefaults->addAction(QStringLiteral("Strider 2 (USA) Settings"));
   for (int i = 0; i < 2; ++i) {
-    mnuDefault[i]->setObjectName(QStringLiteral("mnuDefault(%1)").arg(i));
+    mnuDefault[i]->setObjectName(ControlArrayName("mnuDefault", i));
     connect(mnuDefault[i], &QAction::triggered, this, [this, i] { ApplyPreset(i); });
   }
 
@@ -356,8 +340,10 @@ void formConfig::ShowSettings(const EmulatorSettings& s) {
     if (auto flag = std::get_if<bool EmulatorSettings::*>(&b.field)) {
       static_cast<QCheckBox*>(b.control)->setChecked(s.**flag);
     } else {
-      // A box keeps a value longer than it lets the user type: nothing read is cut off.
-      static_cast<QLineEdit*>(b.control)->setText(s.*std::get<QString EmulatorSettings::*>(b.field));
+      const QString& text = s.*std::get<QString EmulatorSettings::*>(b.field);
+      // A value box keeps a value longer than it lets the user type: nothing read is cut off.
+      if (auto* digits = dynamic_cast<DigitBox*>(b.control)) digits->setValue(text);
+      else static_cast<QLineEdit*>(b.control)->setText(text);
     }
   }
 }
@@ -448,22 +434,9 @@ void formConfig::PickRomsFolder() {
 }
 
 bool formConfig::eventFilter(QObject* watched, QEvent* event) {
-  auto* box = qobject_cast<QLineEdit*>(watched);
-  if (!box) return QDialog::eventFilter(watched, event);
-
-  if (event->type() == QEvent::FocusIn) {
+  if (watched == txtPath && event->type() == QEvent::FocusIn) {
     // After the click that gave the focus has placed the cursor.
-    QTimer::singleShot(0, box, &QLineEdit::selectAll);
-  } else if (event->type() == QEvent::KeyPress && box != txtPath) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QString typed = key->text();
-    const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!shortcut && typed.size() == 1 && typed[0].isPrint()) {
-      const QChar c = typed[0];
-      if (c < u'0' || c > u'9') return true;
-      const int index = static_cast<int>(std::find(Text1.begin(), Text1.end(), box) - Text1.begin());
-      if (box->text().size() - box->selectedText().size() >= TypedLimit(index)) return true;
-    }
+    QTimer::singleShot(0, txtPath, &QLineEdit::selectAll);
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 // start-up, after a release change, builds it without showing it and runs its
 // Accept so that "vexa.cfg" gets the new release's lines.
 
+#include "launcher/dialog_controls.h"
 #include "settings/emulator_settings.h"
 
 #include <QDialog>
@@ -14,10 +15,8 @@
 #include <vector>
 
 class QAction;
-class QCheckBox;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 
@@ -53,7 +52,7 @@ class formConfig : public QDialog {
 
   // Controls, named as the tests know them. Text1 only has the indices 2, 4, 8, 11.
   std::array<QCheckBox*, 16> Check1{};
-  std::array<QLineEdit*, 12> Text1{};
+  std::array<DigitBox*, 12> Text1{};
   QCheckBox* Check2 = nullptr;  // "&List Only Available Roms"
   QCheckBox* Check3 = nullptr;  // "Auto Start Trainer"
   QLabel* Label1 = nullptr;
@@ -82,7 +81,6 @@ class formConfig : public QDialog {
   void Open();
   void ResetToDefault();
   void PickRomsFolder();
-  void KeepOnScreen();
   void SetTabOrder();
 
   formMain& main_;

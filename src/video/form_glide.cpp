@@ -11,11 +11,38 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace vexa {
 
 namespace {
 
 constexpr int k1024x768 = 12;
+
+// A code carried by the list's entries: the first entry with the code is chosen,
+// else the first entry; nothing chosen counts as code 0.
+template <class Record>
+FieldBinding<Record> BindCode(QComboBox* list, int Record::*field) {
+  return {[=](const Record& r) {
+            const int at = list->findData(r.*field);
+            const QSignalBlocker quiet(list);
+            list->setCurrentIndex(at >= 0 ? at : 0);
+          },
+          [=](Record& r) {
+            const QVariant code = list->currentData();
+            r.*field = code.isValid() ? code.toInt() : 0;
+          }};
+}
+
+// Whether some controls are shown at all.
+template <class Record>
+FieldBinding<Record> BindShown(std::initializer_list<QWidget*> controls, bool Record::*field) {
+  const std::vector<QWidget*> all(controls);
+  return {[=](const Record& r) {
+            for (QWidget* w : all) w->setVisible(r.*field);
+          },
+          [=](Record& r) { r.*field = !all.front()->isHidden(); }};
+}
 
 }  // namespace
 

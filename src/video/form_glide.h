@@ -1,8 +1,8 @@
 #pragma once
 // The Glide dialog: the Glide renderer plug-in's settings ("glide_renderer.cfg"),
-// with the five toggle-key lists. Its controls and binding follow the video dialog.
+// with the five toggle-key lists.
 
-#include "video/form_video.h"
+#include "launcher/dialog_controls.h"
 #include "video/glide_renderer_settings.h"
 
 #include <QDialog>

@@ -4,94 +4,14 @@
 #include "launcher/config_dialog.h"
 #include "launcher/form_main.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace vexa {
-
-TwoStateCheckBox::TwoStateCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
-
-void TwoStateCheckBox::nextCheckState() {
-  setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-  setTristate(false);
-}
-
-DigitBox::DigitBox(const QString& text, QWidget* parent) : QLineEdit(parent) {
-  setValue(text);
-  // The typing limit never cuts a longer value that is already in the box.
-  connect(this, &QLineEdit::textChanged, this,
-          [this](const QString& now) { setMaxLength(std::max<int>(kTypedLength, now.size())); });
-  const int digits = fontMetrics().horizontalAdvance(QStringLiteral("00000"));
-  setFixedWidth(digits + 12);
-}
-
-void DigitBox::setValue(const QString& text) {
-  setMaxLength(std::max<int>(kTypedLength, text.size()));
-  setText(text);
-}
-
-void DigitBox::keyPressEvent(QKeyEvent* event) {
-  const QString typed = event->text();
-  const bool character = typed.size() == 1 && typed.at(0).isPrint() &&
-                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (character) {
-    const QChar c = typed.at(0);
-    const bool digit = c >= u'0' && c <= u'9';
-    if (!digit || text().size() - selectedText().size() >= kTypedLength) {
-      event->accept();  // swallowed: not passed on to the dialog either
-      return;
-    }
-  }
-  QLineEdit::keyPressEvent(event);
-}
-
-void DigitBox::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  selectAll();
-  // A click goes on to place the cursor; select again once it has.
-  if (event->reason() == Qt::MouseFocusReason) QTimer::singleShot(0, this, &QLineEdit::selectAll);
-}
-
-void ChooseItem(QComboBox* list, int index) {
-  if (index < -1 || index >= list->count()) return;
-  list->setCurrentIndex(index);
-  emit list->activated(index);
-}
-
-QString ControlArrayName(const char* name, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-QComboBox* NewList(const QString& name, const QStringList& items, QWidget* parent) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
-  list->addItems(items);
-  list->setCurrentIndex(-1);
-  return list;
-}
-
-QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
-QFrame* NewRule(const QString& name, QWidget* parent) {
-  auto* rule = new QFrame(parent);
-  rule->setObjectName(name);
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  return rule;
-}
 
 namespace {
 
@@ -289,7 +209,7 @@ void formVideo::BindFields() {
 }
 
 void formVideo::ConnectHandlers() {
-  const auto ticks = [this](QComboBox* list, QCheckBox* box) {
+  const auto ticks = [](QComboBox* list, QCheckBox* box) {
     connect(list, &QComboBox::activated, box, [box] { box->setChecked(true); });
   };
   ticks(cmbFiltering, Check1[11]);

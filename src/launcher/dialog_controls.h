@@ -1,0 +1,131 @@
+#pragma once
+// The control kinds and makers the configuration dialogs share, and the table
+// of (control, field) through which a dialog shows and takes its record.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QPushButton;
+class QWidget;
+
+namespace vexa {
+
+// A check box the user can only tick or clear. The greyed third state comes only
+// from a file; a click on a greyed box ticks it, as a Windows check box does.
+class TwoStateCheckBox : public QCheckBox {
+ public:
+  TwoStateCheckBox(const QString& caption, QWidget* parent);
+
+ protected:
+  void nextCheckState() override;
+};
+
+// A value box that takes typed digits only, at most `typedLength` of them.
+// Pasted text is not filtered for digits but is held to that length too; text
+// set by the dialog (setValue) is kept whole, so a longer value read from a file
+// is not cut. Gaining the focus selects the whole text.
+class DigitBox : public QLineEdit {
+ public:
+  explicit DigitBox(const QString& text, QWidget* parent, int typedLength = 4);
+
+  int typedLength() const { return typedLength_; }
+  // Puts a text in as the dialog does (the box's change handlers still run).
+  void setValue(const QString& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  const int typedLength_;
+};
+
+// Control arrays' names carry the index in parentheses ("Check1(3)").
+QString ControlArrayName(const char* name, int index);
+// A drop-down list with the items and nothing chosen.
+QComboBox* NewList(const QString& name, const QStringList& items, QWidget* parent);
+QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent);
+// The thin rule above the buttons.
+QFrame* NewRule(const QString& name, QWidget* parent);
+
+// The dialog's choice of a list item: it behaves as the user's choice would, so
+// the list's selection handler (connected to `activated`) runs, even when the
+// item was already chosen. An index the list does not have changes nothing.
+void ChooseItem(QComboBox* list, int index);
+
+// One row of a dialog's table of (control, field): how the control shows the
+// field and how the field is taken back from it. Showing never runs the
+// controls' change handlers: the record already holds every consequence.
+template <class Record>
+struct FieldBinding {
+  std::function<void(const Record&)> show;
+  std::function<void(Record&)> take;
+};
+
+template <class Record>
+void ShowRecord(const std::vector<FieldBinding<Record>>& table, const Record& record) {
+  for (const auto& row : table) row.show(record);
+}
+
+template <class Record>
+Record TakeRecord(const std::vector<FieldBinding<Record>>& table) {
+  Record record;
+  for (const auto& row : table) row.take(record);
+  return record;
+}
+
+// A check state kept as 0 off, 1 on, 2 greyed; another value leaves the box as it was.
+template <class Record>
+FieldBinding<Record> BindCheckState(QCheckBox* box, int Record::*field) {
+  return {[=](const Record& r) {
+            const int v = r.*field;
+            if (v < 0 || v > 2) return;
+            const QSignalBlocker quiet(box);
+            box->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
+          },
+          [=](Record& r) {
+            const Qt::CheckState s = box->checkState();
+            r.*field = s == Qt::Unchecked ? 0 : s == Qt::Checked ? 1 : 2;
+          }};
+}
+
+// An on/off switch: on when the box is ticked.
+template <class Record>
+FieldBinding<Record> BindSwitch(QCheckBox* box, bool Record::*field) {
+  return {[=](const Record& r) {
+            const QSignalBlocker quiet(box);
+            box->setCheckState(r.*field ? Qt::Checked : Qt::Unchecked);
+          },
+          [=](Record& r) { r.*field = box->checkState() == Qt::Checked; }};
+}
+
+// A list index, -1 meaning nothing chosen; an index beyond the list leaves it as it was.
+template <class Record>
+FieldBinding<Record> BindIndex(QComboBox* list, int Record::*field) {
+  return {[=](const Record& r) {
+            const int v = r.*field;
+            if (v < -1 || v >= list->count()) return;
+            const QSignalBlocker quiet(list);
+            list->setCurrentIndex(v);
+          },
+          [=](Record& r) { r.*field = list->currentIndex(); }};
+}
+
+template <class Record>
+FieldBinding<Record> BindText(DigitBox* box, QString Record::*field) {
+  return {[=](const Record& r) {
+            const QSignalBlocker quiet(box);
+            box->setValue(r.*field);
+          },
+          [=](Record& r) { r.*field = box->text(); }};
+}
+
+}  // namespace vexa
