@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vexa {
@@ -39,6 +40,9 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildControls();
   BuildMenus();
+  // The designed 10905 x 5265 twips, grown by what the menu bar and the list's
+  // 300 pixels need on this system, so that nothing at the bottom is cut.
+  setFixedSize(TwipsToPixels(10905), std::max(TwipsToPixels(5265), 344 + menuBar()->sizeHint().height()));
   ConnectRendererOptions();
   ConnectPlay();
   ConnectCommands();
@@ -133,7 +137,6 @@ void formMain::BuildControls() {
   tmrImages->setObjectName(QStringLiteral("tmrImages"));
   tmrImages->setInterval(5000);
 
-  setFixedSize(TwipsToPixels(10905), TwipsToPixels(5265) + 4);
 }
 
 void formMain::BuildMenus() {
