@@ -11,19 +11,19 @@ jobs=$(nproc)
 fuzz_seconds=${VEXA_FUZZ_SECONDS:-20}
 
 echo "== build and test (g++)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== build and test under ASan/UBSan (clang)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVEXA_SANITIZE=ON -DVEXA_FUZZ=ON -DVEXA_BUILD_APPS=OFF >/dev/null
+  -DVEXA_SANITIZE=ON -DVEXA_FUZZ=ON -DVEXA_BUILD_APPS=OFF -DBUILD_TESTING=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== fuzz (${fuzz_seconds}s per target)"
 for target in build-asan/fuzz/fuzz_*; do
