@@ -2,6 +2,13 @@
 // of outside files, beside a plain read of the same bytes, at two sizes. A
 // reader should cost a small multiple of the plain read and grow with the size
 // of the file (about 5x from 2 MB to 10 MB), never with its square.
+//
+// Usage: reader_bench [runs]   (at least 5 runs each by default)
+//
+// With junk bytes the decoded text and its ~80,000 lines take fresh pages from
+// the system on every run, which costs more per page the more there are; on
+// glibc MALLOC_MMAP_THRESHOLD_=2000000000 MALLOC_TRIM_THRESHOLD_=2000000000
+// keeps freed memory and leaves only the readers' own work.
 
 #include "common/text.h"
 #include "controller/controller_settings.h"
@@ -11,6 +18,7 @@
 #include "video/renderer_settings.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,7 +30,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,7 +46,7 @@ QByteArray JunkBytes(qsizetype size) {
   return bytes;
 }
 
-// Twenty lines of a twentieth of the size each, so that the lines grow with
+// Lines of a twentieth of the size each, so that the lines grow with
 // the file: a reader whose cost grows with the square of a line shows it here.
 // Each line goes down a different path of some reader; a few short lines open
 // the sections those paths need.
@@ -76,44 +84,43 @@ QByteArray LongLines(qsizetype size) {
 
 struct Reader {
   const char* name;
-  const char* file;
   std::function<qsizetype(const QString& folder)> read;  // returns something to keep the work alive
 };
 
 const std::vector<Reader>& Readers() {
   static const std::vector<Reader> readers = {
-      {"ReadFileBytes (baseline)", "vexa.cfg",
+      {"ReadFileBytes (baseline)",
        [](const QString& folder) { return ReadFileBytes(folder + "vexa.cfg").size(); }},
       // Not a reader: what every reader does before it looks at a line.
-      {"(ReadTextLines: decode+split)", "vexa.cfg",
+      {"(ReadTextLines: decode+split)",
        [](const QString& folder) { return ReadTextLines(folder + "vexa.cfg").size(); }},
-      {"vexa.cfg", "vexa.cfg",
+      {"vexa.cfg",
        [](const QString& folder) {
          EmulatorSettings s = DefaultEmulatorSettings(folder, QStringLiteral("1.1"));
          ReadEmulatorSettingsFile(folder + "vexa.cfg", s);
          return s.RomsDirectory.size() + s.SoundFilterCutoff.size();
        }},
-      {"vexa.cfg (FindRomsFolder)", "vexa.cfg",
+      {"vexa.cfg (FindRomsFolder)",
        [](const QString& folder) { return FindRomsFolder(folder).size(); }},
-      {"renderer.cfg", "renderer.cfg",
+      {"renderer.cfg",
        [](const QString& folder) {
          RendererSettings s = DefaultRendererSettings();
          ReadRendererSettingsFile(folder + "renderer.cfg", s);
          return s.XSize.size() + s.FramerateManual.size();
        }},
-      {"glide_renderer.cfg", "glide_renderer.cfg",
+      {"glide_renderer.cfg",
        [](const QString& folder) {
          GlideRendererSettings s = DefaultGlideRendererSettings();
          ReadGlideRendererSettingsFile(folder + "glide_renderer.cfg", s);
          return qsizetype(s.Resolution) + s.FramerateManual.size();
        }},
-      {"controller.cfg", "controller.cfg",
+      {"controller.cfg",
        [](const QString& folder) {
          ControllerSettings s;
          ReadControllerSettingsFile(folder + "controller.cfg", s);
          return s.CombosText.size() + s.ComboAssign[0].size() + s.KeyIndex[0][0];
        }},
-      {"gamelist.txt", "gamelist.txt",
+      {"gamelist.txt",
        [](const QString& folder) { return qsizetype(BuildGameTable(QStringLiteral("1.1"), folder).count); }},
   };
   return readers;
@@ -131,16 +138,22 @@ void WriteAll(const QString& folder, const QByteArray& bytes) {
 
 volatile qsizetype g_sink = 0;
 
-// The best of at least `runs` runs and of as many as fit in a second: the
-// machine's other work only ever adds time, so the fastest run is the truest.
-double Milliseconds(const Reader& reader, const QString& folder, int runs) {
+// The best of at least `runs` runs and of as many as fit in two seconds, the
+// small and the large file taking turns so that a busy spell of the machine
+// slows both alike; the fastest run is the truest, as other work only adds time.
+std::pair<double, double> Milliseconds(const Reader& reader, const QString& smallFolder,
+                                       const QString& largeFolder, int runs) {
   using Clock = std::chrono::steady_clock;
-  double best = 1e300;
-  const Clock::time_point until = Clock::now() + std::chrono::seconds(1);
-  for (int i = 0; i < runs || Clock::now() < until; ++i) {
+  const auto time = [&reader](const QString& folder) {
     const Clock::time_point start = Clock::now();
     g_sink = g_sink + reader.read(folder);
-    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  std::pair<double, double> best{1e300, 1e300};
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(2);
+  for (int i = 0; i < runs || Clock::now() < until; ++i) {
+    best.first = std::min(best.first, time(smallFolder));
+    best.second = std::min(best.second, time(largeFolder));
   }
   return best;
 }
@@ -151,46 +164,49 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
-  const QString folder = dir.path() + QLatin1Char('/');
+  const QString smallFolder = dir.path() + QStringLiteral("/small/");
+  const QString largeFolder = dir.path() + QStringLiteral("/large/");
+  QDir().mkpath(smallFolder);
+  QDir().mkpath(largeFolder);
 
-  const qsizetype small = 2 * kMB;
-  const qsizetype large = 10 * kMB;
   struct Content { const char* name; QByteArray (*make)(qsizetype); };
   const Content contents[] = {{"junk bytes", JunkBytes}, {"long lines", LongLines}};
 
-  // times[content][size][reader]
-  std::vector<std::vector<std::vector<double>>> times;
+  // times[content][reader] = {2 MB, 10 MB}
+  std::vector<std::vector<std::pair<double, double>>> times;
   for (const Content& content : contents) {
+    WriteAll(smallFolder, content.make(2 * kMB));
+    WriteAll(largeFolder, content.make(10 * kMB));
     times.emplace_back();
-    for (qsizetype size : {small, large}) {
-      WriteAll(folder, content.make(size));
-      std::vector<double> row;
-      for (const Reader& reader : Readers()) row.push_back(Milliseconds(reader, folder, runs));
-      times.back().push_back(row);
-    }
+    for (const Reader& reader : Readers()) times.back().push_back(Milliseconds(reader, smallFolder, largeFolder, runs));
   }
 
-  std::printf("best of at least %d runs and of one second; ratio = reader / ReadFileBytes at 10 MB; growth = 10 MB / 2 MB (linear: 5)\n\n", runs);
+  std::printf("best of at least %d runs and of two seconds; ratio = reader / ReadFileBytes at 10 MB;\n"
+              "growth = 10 MB / 2 MB (linear: 5)\n\n", runs);
   std::printf("%-30s", "");
   for (const Content& content : contents) std::printf(" | %-36s", content.name);
   std::printf("\n%-30s", "reader");
   for (size_t c = 0; c < std::size(contents); ++c) std::printf(" | %8s %9s %7s %7s", "2 MB ms", "10 MB ms", "ratio", "growth");
   std::printf("\n");
+  // Decoding and splitting is where every reader starts, so its growth is the
+  // floor: a reader is suspect only when it grows well beyond it.
+  const size_t reference = 1;
   bool linear = true;
   for (size_t r = 0; r < Readers().size(); ++r) {
     std::printf("%-30s", Readers()[r].name);
     for (size_t c = 0; c < std::size(contents); ++c) {
-      const double t2 = times[c][0][r];
-      const double t10 = times[c][1][r];
+      const auto [t2, t10] = times[c][r];
       const double growth = t10 / std::max(t2, 1e-6);
-      std::printf(" | %8.2f %9.2f %6.1fx %6.1fx", t2, t10, t10 / std::max(times[c][1][0], 1e-6), growth);
+      std::printf(" | %8.2f %9.2f %6.1fx %6.1fx", t2, t10, t10 / std::max(times[c][0].second, 1e-6), growth);
+      const auto [ref2, ref10] = times[c][reference];
+      const double expected = std::max(5.0, ref10 / std::max(ref2, 1e-6));
       // Short times are noise; only a reader that takes real time can show its shape.
-      if (growth > 8.0 && t10 > 5.0) linear = false;
+      if (growth > 1.6 * expected && t10 > 5.0) linear = false;
     }
     std::printf("\n");
   }
   // A busy machine can fake a high growth once; run again before believing it.
   std::printf("\n%s\n", linear ? "every reader grows linearly with the file"
-                               : "a reader grew faster than the file (growth above 8): run again to confirm");
+                               : "a reader grew much faster than decoding and splitting did: run again to confirm");
   return 0;
 }

@@ -17,7 +17,7 @@ ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== build and test under ASan/UBSan (clang)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_COMPILER=clang++ \
   -DVEXA_SANITIZE=ON -DVEXA_FUZZ=ON -DVEXA_BUILD_APPS=OFF -DBUILD_TESTING=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -26,14 +26,24 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== fuzz (${fuzz_seconds}s per target)"
+artifacts=build-asan/fuzz-artifacts
+mkdir -p "$artifacts"
 for target in build-asan/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus=fuzz/corpus/${name#fuzz_}
   work=$(mktemp -d)
   cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  echo "-- $name"
-  "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  log="$artifacts/$name.log"
+  status=0
+  "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/$name-" "$work" >"$log" 2>&1 || status=$?
   rm -rf "$work"
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "$log"
+    echo "$name failed (exit $status); the input is in $artifacts/"
+    exit 1
+  fi
+  echo "-- $name: $(grep -E '^Done [0-9]+ runs' "$log" || tail -n 1 "$log")"
 done
 echo "== all tests passed"

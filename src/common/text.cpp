@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -67,7 +68,7 @@ std::optional<double> ParseLeadingNumber(QStringView text) {
     }
   }
 
-  // Collect the longest prefix that forms a decimal number, then let strtod read it.
+  // Collect the longest prefix that forms a decimal number, then read it.
   if (i < n && (compact[i] == u'+' || compact[i] == u'-')) s.push_back(static_cast<char>(compact[i++].unicode()));
   bool anyDigit = false;
   while (i < n && compact[i].isDigit() && compact[i].unicode() < 128) {
@@ -97,8 +98,21 @@ std::optional<double> ParseLeadingNumber(QStringView text) {
     }
     if (j > firstExpDigit) s += exp;
   }
-  const double value = std::strtod(s.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
+  // from_chars reads "." whatever the user's locale says (strtod would not).
+  const char* first = s.data();
+  const char* last = s.data() + s.size();
+  if (*first == '+') ++first;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a double is 0; too large is no number.
+    const auto e = s.find('e');
+    const bool tiny = e != std::string::npos && s[e + 1] == '-';
+    if (!tiny) return std::nullopt;
+    value = 0.0;
+  } else if (ec != std::errc() || end != last || !std::isfinite(value)) {
+    return std::nullopt;
+  }
   return value == 0.0 ? 0.0 : value;  // no negative zero
 }
 
@@ -127,8 +141,8 @@ bool HasLeadingNumber(QStringView text) {
   auto digitAt = [&](qsizetype i) { return i < compact.size() && compact[i] >= u'0' && compact[i] <= u'9'; };
   if (compact.size() >= 3 && compact[0] == u'&') {
     const QChar kind = compact[1].toUpper();
-    if (kind == u'H') return DigitValue(compact[2], 16) >= 0;
-    if (kind == u'O') return DigitValue(compact[2], 8) >= 0;
+    const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
+    return base != 0 && DigitValue(compact[2], base) >= 0 && ParseLeadingNumber(text).has_value();
     return false;
   }
   qsizetype i = 0;

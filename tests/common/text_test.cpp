@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using namespace vexa;
 
@@ -23,7 +25,21 @@ TEST(LeadingNumber, FollowsTheNumberRule) {
   }
 }
 
+TEST(LeadingNumber, ReadsAPointWhateverTheLocale) {
+  const std::string saved = setlocale(LC_NUMERIC, nullptr);
+  bool switched = false;
+  for (const char* comma : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+    if (setlocale(LC_NUMERIC, comma)) { switched = true; break; }
+  }
+  if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const double value = LeadingNumber(u"59.94");
+  setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_DOUBLE_EQ(value, 59.94);
+}
+
 TEST(LeadingNumber, TooLargeIsNoNumber) {
+  EXPECT_EQ(LeadingNumber(u"1e-400"), 0);
+  EXPECT_EQ(LeadingNumber(u"-1e-400"), 0);
   EXPECT_FALSE(ParseLeadingNumber(u"1e400").has_value());
   EXPECT_FALSE(ParseLeadingNumber(u"&H" "1FFFFFFFFFFFFFFFFF").has_value());
   EXPECT_EQ(LeadingNumber(u"1e400"), 0);
