@@ -36,11 +36,8 @@ int ReadKeyCode(QStringView afterEquals) {
 
 // The leading number rounded half-to-even, when it fits a signed 16-bit whole number.
 std::optional<int> ReadWholeNumber(QStringView afterEquals) {
-  const auto number = ParseLeadingNumber(afterEquals);
-  if (!number) return std::nullopt;
-  const double r = RoundHalfEven(*number);
-  if (r < -32768.0 || r > 32767.0) return std::nullopt;
-  return static_cast<int>(r);
+  if (const auto number = LeadingInt16(afterEquals)) return *number;
+  return std::nullopt;
 }
 
 void TakeIfWithin(const std::optional<int>& number, int low, int high, int& field) {
