@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace vexa {
 
@@ -20,6 +21,10 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   std::unique_ptr<Platform> platform = CreatePlatform();
   formMain window(settings, *platform, layout);
   window.Load();
+  if (const QScreen* screen = window.screen()) {
+    // Centred on the screen, as the window was designed.
+    window.move(screen->availableGeometry().center() - window.rect().center());
+  }
   window.show();
   return app.exec();
 }
