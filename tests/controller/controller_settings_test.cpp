@@ -1,6 +1,7 @@
 #include "controller/controller_settings.h"
 
 #include "common/text.h"
+#include "support/golden.h"
 #include "support/temp_env.h"
 
 #include <QFile>
@@ -40,7 +41,7 @@ const std::optional<QDateTime> kOldPlugin = QDateTime(QDate(2002, 6, 1), QTime(1
 // Golden files stand for the date of writing with "{NOW}", so they do not
 // depend on the locale data of one Qt release.
 std::string Golden(const char* name) {
-  QByteArray bytes = ReadFileBytes(QStringLiteral(VEXA_TEST_DATA "/controller/golden/") + QLatin1String(name));
+  QByteArray bytes = test::Golden("controller", name);
   EXPECT_FALSE(bytes.isEmpty()) << name;
   bytes.replace("{NOW}", EncodeText(ShortDateTimeText(kNow)));
   return bytes.toStdString();

@@ -6,8 +6,9 @@
 #include "common/names.h"
 #include "common/text.h"
 #include "launcher/click_label.h"
-#include "platform/platform.h"
 #include "settings/form_config.h"
+#include "support/golden.h"
+#include "support/main_window.h"
 #include "support/modal.h"
 #include "support/temp_env.h"
 
@@ -32,25 +33,17 @@ namespace {
 constexpr qint64 kRelease11Length = 664064;
 constexpr qint64 kRelease05Length = 434176;
 
-QByteArray Golden(const char* name) {
-  return ReadFileBytes(QStringLiteral(VEXA_TEST_DATA "/settings/golden/") + QLatin1String(name));
-}
-
-// Everything after the dated header line.
-QByteArray AfterHeader(const QByteArray& file) { return file.mid(file.indexOf("\r\n") + 2); }
-
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    env.settings().Set("Settings", "AppPath", env.appPath());
+    MainWindowFixture::SetUp();
     env.writeSized("Vexa.exe", kRelease11Length);
     env.settings().Set("Settings", "LastUsedVersion", "1.1");
   }
 
   // Starts the main window, shown and active so that its shortcuts work.
   std::unique_ptr<formMain> Start() {
-    auto w = std::make_unique<formMain>(env.settings(), platform, Layout::Wide);
-    messages = test::CloseMessageBoxes([&] { w->Load(); });
+    auto w = MainWindowFixture::Start();
     w->show();
     Activate(*w);
     return w;
@@ -73,10 +66,6 @@ class CommandsTest : public ::testing::Test {
     });
     return opened;
   }
-
-  test::TempEnv env;
-  NullPlatform platform;
-  std::vector<test::SeenMessage> messages;
 };
 
 }  // namespace
@@ -230,14 +219,15 @@ TEST_F(CommandsTest, AReleaseChangeRewritesTheEmulatorFileAtStartUp) {
     fresh.writeSized("Vexa.exe", c.exeLength);
     fresh.mkdir("cfg");
     // The old file: written by release 0.5 with every value away from its default.
-    const QByteArray old = ";an older header\r\n" + AfterHeader(Golden("vexa_full_0.5.cfg"));
+    const QByteArray old = ";an older header\r\n" + test::AfterHeader(test::Golden("settings", "vexa_full_0.5.cfg"));
     fresh.write("vexa.cfg", old);
 
     formMain w(fresh.settings(), platform, Layout::Wide);
     const auto seen = test::CloseMessageBoxes([&] { w.Load(); });
     EXPECT_TRUE(seen.empty());
     if (c.expectedGolden) {
-      EXPECT_EQ(AfterHeader(fresh.read("vexa.cfg")), AfterHeader(Golden(c.expectedGolden)));
+      EXPECT_EQ(test::AfterHeader(fresh.read("vexa.cfg")),
+                test::AfterHeader(test::Golden("settings", c.expectedGolden)));
       EXPECT_TRUE(fresh.read("vexa.cfg").startsWith(";Created with Tolvek's VeXa Front End "));
     } else {
       EXPECT_EQ(fresh.read("vexa.cfg"), old);

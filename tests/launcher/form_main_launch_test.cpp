@@ -5,10 +5,9 @@
 #include "common/text.h"
 #include "launcher/click_label.h"
 #include "launcher/launch.h"
-#include "platform/platform.h"
 #include "stand_in/stand_in_control.h"
+#include "support/main_window.h"
 #include "support/modal.h"
-#include "support/temp_env.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,10 +25,10 @@ namespace {
 
 constexpr int kPassMs = 150;
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    env.settings().Set("Settings", "AppPath", env.appPath());
+    MainWindowFixture::SetUp();
     env.settings().Set("Settings", "LastUsedVersion", "0.9");
     ASSERT_TRUE(test::StandIn::InstallAs(Emulator()));
   }
@@ -37,6 +36,7 @@ class PlayTest : public ::testing::Test {
   QString Emulator() const { return env.appPath() + "Vexa.exe"; }
   QString InApp(const QString& relative) const { return env.appPath() + QString(relative).replace('/', kSep); }
 
+  // Start-up runs without closing message boxes: none may open here.
   std::unique_ptr<formMain> Start() {
     auto w = std::make_unique<formMain>(env.settings(), platform, Layout::Wide);
     w->Load();
@@ -52,9 +52,7 @@ class PlayTest : public ::testing::Test {
 
   static QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
-  test::TempEnv env;
-  test::StandIn standIn;  // after env: its stand-ins are killed before the folder goes
-  NullPlatform platform;
+  test::StandIn standIn;  // after the fixture's env: its stand-ins are killed before the folder goes
 };
 
 }  // namespace

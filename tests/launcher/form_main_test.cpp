@@ -5,9 +5,7 @@
 #include "common/text.h"
 #include "launcher/click_label.h"
 #include "launcher/emulator.h"
-#include "platform/platform.h"
-#include "support/modal.h"
-#include "support/temp_env.h"
+#include "support/main_window.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -23,21 +21,7 @@ namespace {
 constexpr qint64 kRelease11Length = 664064;
 constexpr qint64 kRelease05Length = 434176;
 
-class MainWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override { env.settings().Set("Settings", "AppPath", env.appPath()); }
-
-  // Builds the window and runs its start-up; message boxes are recorded and closed.
-  std::unique_ptr<formMain> Start() {
-    auto w = std::make_unique<formMain>(env.settings(), platform, Layout::Wide);
-    messages = test::CloseMessageBoxes([&] { w->Load(); });
-    return w;
-  }
-
-  test::TempEnv env;
-  NullPlatform platform;
-  std::vector<test::SeenMessage> messages;
-};
+class MainWindowTest : public test::MainWindowFixture {};
 
 }  // namespace
 

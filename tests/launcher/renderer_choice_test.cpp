@@ -3,8 +3,7 @@
 #include "launcher/renderer_choice.h"
 
 #include "launcher/form_main.h"
-#include "platform/platform.h"
-#include "support/modal.h"
+#include "support/main_window.h"
 #include "support/temp_env.h"
 
 #include <QListWidget>
@@ -54,22 +53,13 @@ TEST(RendererChoice, StartUpGoesByTheInstalledPluginThenByTheStoredChoice) {
 
 namespace {
 
-class RendererWindowTest : public ::testing::Test {
+class RendererWindowTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    env.settings().Set("Settings", "AppPath", env.appPath());
+    MainWindowFixture::SetUp();
     env.settings().Set("Settings", "LastUsedVersion", "1.1");
     env.writeSized("Vexa.exe", 664064);
   }
-
-  std::unique_ptr<formMain> Start() {
-    auto w = std::make_unique<formMain>(env.settings(), platform, Layout::Wide);
-    test::CloseMessageBoxes([&] { w->Load(); });
-    return w;
-  }
-
-  test::TempEnv env;
-  NullPlatform platform;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "settings/emulator_settings.h"
 
 #include "common/text.h"
+#include "support/golden.h"
 #include "support/temp_env.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,6 @@ using namespace vexa;
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 13), QTime(9, 30));
-
-QByteArray Golden(const char* name) {
-  return ReadFileBytes(QStringLiteral(VEXA_TEST_DATA "/settings/golden/") + QLatin1String(name));
-}
 
 // Every flag flipped from its default, every switch on, texts that differ from the defaults.
 EmulatorSettings FullRecord() {
@@ -81,7 +78,7 @@ TEST(EmulatorSettingsWriter, MatchesGoldenFiles) {
       {"vexa_full_1.1.cfg", FullRecord(), "1.1"},
   };
   for (const Case& c : cases) {
-    const QByteArray golden = Golden(c.golden);
+    const QByteArray golden = test::Golden("settings", c.golden);
     ASSERT_FALSE(golden.isEmpty()) << c.golden;
     EXPECT_EQ(WriteEmulatorSettings(c.settings, c.vexaVer, kNow), golden) << c.golden;
   }

@@ -6,8 +6,10 @@
 #include "common/text.h"
 #include "launcher/form_main.h"
 #include "platform/platform.h"
+#include "support/golden.h"
 #include "support/modal.h"
 #include "support/temp_env.h"
+#include "support/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,10 +31,6 @@ using namespace vexa;
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-QByteArray Golden(const char* name) {
-  return ReadFileBytes(QStringLiteral(VEXA_TEST_DATA "/settings/golden/") + QLatin1String(name));
-}
 
 // The file without its first two lines (the dated header and the roms folder,
 // which names the test's own folder).
@@ -78,8 +76,6 @@ class SetupDialogTest : public ::testing::Test {
     return edit;
   }
   static QPushButton* Button(QWidget* d, const QString& name) { return d->findChild<QPushButton*>(name); }
-  // On the box itself: a check box in a wide column is wider than its caption.
-  static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
 
   QByteArray Written() const { return env.read("vexa.cfg"); }
 
@@ -158,7 +154,7 @@ TEST_F(SetupDialogTest, Release11WithoutAFileShowsTheDesignAndAcceptWritesTheDef
   const QByteArray file = Written();
   EXPECT_TRUE(file.startsWith(";Created with Tolvek's VeXa Front End ")) << file.constData();
   EXPECT_TRUE(file.contains("\r\n--roms-directory=" + env.appPath().toUtf8() + "roms\r\n"));
-  EXPECT_EQ(AfterRomsLine(file), AfterRomsLine(Golden("vexa_default_1.1.cfg")));
+  EXPECT_EQ(AfterRomsLine(file), AfterRomsLine(test::Golden("settings", "vexa_default_1.1.cfg")));
   EXPECT_EQ(env.settings().Get("Settings", "ListAvailableGames", "?"), "0");
   EXPECT_EQ(env.settings().Get("Settings", "StartTrainer", "?"), "0");
 }
@@ -181,7 +177,7 @@ TEST_F(SetupDialogTest, Release05ShowsEveryProcessorOptionAndNeverTheTrainer) {
                                          Box(d.get(), QStringLiteral("Check1(%1)").arg(i + 1))->y());
   QTest::keyClick(d.get(), Qt::Key_Return);  // the default button
   EXPECT_EQ(d->result(), QDialog::Accepted);
-  EXPECT_EQ(AfterRomsLine(Written()), AfterRomsLine(Golden("vexa_default_0.5.cfg")));
+  EXPECT_EQ(AfterRomsLine(Written()), AfterRomsLine(test::Golden("settings", "vexa_default_0.5.cfg")));
 }
 
 TEST_F(SetupDialogTest, TheTrainerBoxComesWithRelease09AndItsProgram) {
@@ -196,7 +192,7 @@ TEST_F(SetupDialogTest, TheTrainerBoxComesWithRelease09AndItsProgram) {
   // Second row of the middle column, where "Use Fast RAM Lookup" is with release 0.5.
   EXPECT_EQ(trainer->y(), Box(d.get(), "Check1(1)")->y());
   EXPECT_EQ(trainer->x(), Box(d.get(), "Check1(10)")->x());
-  Click(trainer);
+  test::Click(trainer);
   QTest::mouseClick(Button(d.get(), "Command1"), Qt::LeftButton);
   EXPECT_EQ(env.settings().Get("Settings", "StartTrainer", "?"), "1");
 }
@@ -385,7 +381,7 @@ TEST_F(SetupDialogTest, AcceptSetsTheSwitchesAndSavesTheSettings) {
   EXPECT_TRUE(d->Check1[14]->isChecked());
   EXPECT_FALSE(d->Check1[15]->isChecked());
   for (QCheckBox* box : {d->Check1[13], d->Check1[14], d->Check1[15], d->Check2}) {
-    Click(box);
+    test::Click(box);
   }
   QTest::mouseClick(d->Command1, Qt::LeftButton);
   EXPECT_EQ(main->UseBezel, 0);
@@ -412,10 +408,10 @@ TEST_F(SetupDialogTest, StoredSettingsTickTheirBoxesOnlyWhenTheyAreZeroOrOne) {
 TEST_F(SetupDialogTest, CancelWritesNothingButKeepsThePerGameSwitch) {
   auto d = Open("1.1", 1);
   ASSERT_TRUE(Box(d.get(), "Check1(14)")->isChecked());
-  Click(Box(d.get(), "Check1(14)"));
+  test::Click(Box(d.get(), "Check1(14)"));
   EXPECT_EQ(main->UseGameSetting, 0);  // at once
-  Click(Box(d.get(), "Check1(13)"));
-  Click(Box(d.get(), "Check2"));
+  test::Click(Box(d.get(), "Check1(13)"));
+  test::Click(Box(d.get(), "Check2"));
   QTest::keyClick(d.get(), Qt::Key_Escape);
   EXPECT_EQ(d->result(), QDialog::Rejected);
   EXPECT_FALSE(d->isVisible());
@@ -426,7 +422,7 @@ TEST_F(SetupDialogTest, CancelWritesNothingButKeepsThePerGameSwitch) {
 
   d.reset();
   auto again = Open("1.1", 0);
-  Click(Box(again.get(), "Check1(14)"));
+  test::Click(Box(again.get(), "Check1(14)"));
   EXPECT_EQ(main->UseGameSetting, 1);
   QTest::mouseClick(Button(again.get(), "Command2"), Qt::LeftButton);
   EXPECT_EQ(main->UseGameSetting, 1);
@@ -438,8 +434,8 @@ TEST_F(SetupDialogTest, AFileThatCannotBeWrittenIsReportedAndTheDialogStaysOpen)
   MakeMain("1.1");
   main->AppPath = env.appPath() + "gone" + kSep;
   auto d = Show();
-  Click(d->Check2);
-  Click(d->Check1[15]);
+  test::Click(d->Check2);
+  test::Click(d->Check1[15]);
   const auto messages = test::CloseMessageBoxes([&] { QTest::mouseClick(d->Command1, Qt::LeftButton); });
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "VeXa Front End");

@@ -4,10 +4,10 @@
 #include "video/form_glide.h"
 
 #include "common/text.h"
-#include "launcher/form_main.h"
-#include "platform/platform.h"
+#include "support/golden.h"
+#include "support/main_window.h"
 #include "support/modal.h"
-#include "support/temp_env.h"
+#include "support/widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,25 +23,6 @@ using namespace vexa;
 
 namespace {
 
-QByteArray Golden(const char* name) {
-  return ReadFileBytes(QStringLiteral(VEXA_TEST_DATA "/video/golden/") + QLatin1String(name));
-}
-
-// Everything after the header line, which carries the date.
-QByteArray Settings(const QByteArray& file) { return file.mid(file.indexOf("\r\n") + 2); }
-
-QByteArray Lines(std::initializer_list<const char*> lines) {
-  QByteArray bytes;
-  for (const char* line : lines) bytes += QByteArray(line) + "\r\n";
-  return bytes;
-}
-
-// A check box takes clicks on its box and caption only, so click on its box.
-void Click(QAbstractButton* button) {
-  const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
-  QTest::mouseClick(button, Qt::LeftButton, {}, box ? QPoint(8, button->height() / 2) : QPoint());
-}
-
 Qt::CheckState State(const formGlide& d, int box) { return d.Check1[box]->checkState(); }
 
 QStringList KeyTexts(const formGlide& d) {
@@ -50,12 +31,11 @@ QStringList KeyTexts(const formGlide& d) {
   return texts;
 }
 
-class GlideDialogTest : public ::testing::Test {
+class GlideDialogTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    env.settings().Set("Settings", "AppPath", env.appPath());
-    main = std::make_unique<formMain>(env.settings(), platform, Layout::Wide);
-    test::CloseMessageBoxes([&] { main->Load(); });  // "Vexa.exe does not exist."
+    MainWindowFixture::SetUp();
+    main = Start();  // "Vexa.exe does not exist."
     main->UseGameSetting = 0;
   }
 
@@ -68,8 +48,6 @@ class GlideDialogTest : public ::testing::Test {
 
   QString CopyName() const { return "cfg/" + main->SelectedEntryText() + "_glide_renderer.cfg"; }
 
-  test::TempEnv env;
-  NullPlatform platform;
   std::unique_ptr<formMain> main;
 };
 
@@ -92,15 +70,15 @@ TEST_F(GlideDialogTest, WithoutAFileShowsTheDesignedValuesAndAcceptWritesTheDefa
   EXPECT_FALSE(d->Check1[7]->isVisible());
   EXPECT_FALSE(d->cmbOffScreenDrawing->isVisible());
 
-  Click(d->Command1);
+  test::Click(d->Command1);
   EXPECT_EQ(d->result(), QDialog::Accepted);
   const QByteArray written = env.read("glide_renderer.cfg");
   EXPECT_TRUE(written.startsWith("; WinVeXa Glide Renderer settings - Created with Tolvek's VeXa Front End "));
-  EXPECT_EQ(Settings(written), Settings(Golden("glide_renderer_default.cfg")));
+  EXPECT_EQ(test::AfterHeader(written), test::AfterHeader(test::Golden("video", "glide_renderer_default.cfg")));
 }
 
 TEST_F(GlideDialogTest, EveryControlShowsItsFieldAndAcceptWritesItBack) {
-  env.write("glide_renderer.cfg", Golden("glide_renderer_full.cfg"));
+  env.write("glide_renderer.cfg", test::Golden("video", "glide_renderer_full.cfg"));
   auto d = Open();
   EXPECT_EQ(d->cmbResolution->currentText(), "640x480");
   EXPECT_EQ(d->cmbFiltering->currentText(), "Bilinear filtering");
@@ -115,44 +93,47 @@ TEST_F(GlideDialogTest, EveryControlShowsItsFieldAndAcceptWritesItBack) {
   // Filtering, ShowFPS, FrameSkipping, FrameLimitation, FramerateDetection.
   EXPECT_EQ(KeyTexts(*d), QStringList({"F1", "Escape", "BackSpace ", "y", "ScrollLock"}));
 
-  Click(d->Command1);
-  EXPECT_EQ(Settings(env.read("glide_renderer.cfg")), Settings(Golden("glide_renderer_full.cfg")));
+  test::Click(d->Command1);
+  EXPECT_EQ(test::AfterHeader(env.read("glide_renderer.cfg")),
+            test::AfterHeader(test::Golden("video", "glide_renderer_full.cfg")));
 }
 
 TEST_F(GlideDialogTest, UnusualValuesComeBackAsTheFileRulesSay) {
   env.write("glide_renderer.cfg",
-            Lines({"Resolution = 24", "Filtering = -1", "ShowFPS\t \t= 0", "FramerateManual = 59.94",
-                   "Key_ShowFPS = 0x1b", "Key_Filtering = 112", "Key_FrameSkipping = 0x123", "Key_FrameLimitation = 0x7"}));
+            test::CrLfLines({"Resolution = 24", "Filtering = -1", "ShowFPS\t \t= 0", "FramerateManual = 59.94",
+                             "Key_ShowFPS = 0x1b", "Key_Filtering = 112", "Key_FrameSkipping = 0x123",
+                             "Key_FrameLimitation = 0x7"}));
   auto d = Open();
   EXPECT_EQ(d->cmbResolution->currentText(), "1024x768");
   EXPECT_EQ(d->cmbFiltering->currentIndex(), -1);
   EXPECT_EQ(d->Text1[6]->text(), "60");
   EXPECT_EQ(KeyTexts(*d), QStringList({"none", "Escape", "Menu", "none", "none"}));
-  Click(d->Command1);
-  EXPECT_EQ(Settings(env.read("glide_renderer.cfg")),
-            Lines({"", "Resolution\t\t= 12", "Filtering\t\t= -1", "ShowFPS\t\t\t= 1", "FrameLimitation\t\t= 1",
-                   "FrameSkipping\t\t= 0", "FramerateDetection\t= 1", "FramerateManual\t\t= 60",
-                   "Key_Filtering\t\t= 0x0", "Key_ShowFPS\t\t= 0x1B", "Key_FrameLimitation\t= 0x0",
-                   "Key_FrameSkipping\t= 0x12", "Key_FramerateDetection\t= 0x0"}));
+  test::Click(d->Command1);
+  EXPECT_EQ(test::AfterHeader(env.read("glide_renderer.cfg")),
+            test::CrLfLines({"", "Resolution\t\t= 12", "Filtering\t\t= -1", "ShowFPS\t\t\t= 1",
+                             "FrameLimitation\t\t= 1", "FrameSkipping\t\t= 0", "FramerateDetection\t= 1",
+                             "FramerateManual\t\t= 60", "Key_Filtering\t\t= 0x0", "Key_ShowFPS\t\t= 0x1B",
+                             "Key_FrameLimitation\t= 0x0", "Key_FrameSkipping\t= 0x12",
+                             "Key_FramerateDetection\t= 0x0"}));
 }
 
 TEST_F(GlideDialogTest, TheUsersChoicesGoIntoTheFile) {
   auto d = Open();
-  Click(d->Check1[0]);
+  test::Click(d->Check1[0]);
   QTest::keyClick(d->cmbResolution, Qt::Key_Home);  // "320x200" ticks "Resolution:" again
   EXPECT_EQ(State(*d, 0), Qt::Checked);
-  Click(d->Check1[1]);
+  test::Click(d->Check1[1]);
   QTest::keyClick(d->cmbFiltering, Qt::Key_Home);  // no handler: stays clear
   EXPECT_EQ(State(*d, 1), Qt::Unchecked);
   // The same key in several lists is fine.
   for (int i : {2, 5}) QTest::keyClicks(d->cmbKey[i], "F");  // found by its first letter
   QTest::keyClick(d->cmbKey[3], Qt::Key_End);
-  Click(d->Command1);
-  EXPECT_EQ(Settings(env.read("glide_renderer.cfg")),
-            Lines({"", "Resolution\t\t= 0", "ShowFPS\t\t\t= 1", "FrameLimitation\t\t= 1", "FrameSkipping\t\t= 0",
-                   "FramerateDetection\t= 1", "FramerateManual\t\t= 100", "Key_Filtering\t\t= 0x0",
-                   "Key_ShowFPS\t\t= 0x46", "Key_FrameLimitation\t= 0x0", "Key_FrameSkipping\t= 0x91",
-                   "Key_FramerateDetection\t= 0x46"}));
+  test::Click(d->Command1);
+  EXPECT_EQ(test::AfterHeader(env.read("glide_renderer.cfg")),
+            test::CrLfLines({"", "Resolution\t\t= 0", "ShowFPS\t\t\t= 1", "FrameLimitation\t\t= 1",
+                             "FrameSkipping\t\t= 0", "FramerateDetection\t= 1", "FramerateManual\t\t= 100",
+                             "Key_Filtering\t\t= 0x0", "Key_ShowFPS\t\t= 0x46", "Key_FrameLimitation\t= 0x0",
+                             "Key_FrameSkipping\t= 0x91", "Key_FramerateDetection\t= 0x46"}));
 }
 
 TEST_F(GlideDialogTest, TheFrameRateBoxTakesTypedDigitsOnlyAndTicksNothing) {
@@ -160,16 +141,16 @@ TEST_F(GlideDialogTest, TheFrameRateBoxTakesTypedDigitsOnlyAndTicksNothing) {
   QApplication::setActiveWindow(d.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
   DigitBox* box = d->Text1[6];
-  Click(d->Check1[6]);
+  test::Click(d->Check1[6]);
   box->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(box->selectedText(), "100");
   QTest::keyClicks(box, "x6-05");
   EXPECT_EQ(box->text(), "605");
   EXPECT_EQ(State(*d, 6), Qt::Unchecked);
-  Click(d->Check1[6]);
+  test::Click(d->Check1[6]);
   box->selectAll();
   QTest::keyClick(box, Qt::Key_Backspace);
-  Click(d->Command1);
+  test::Click(d->Command1);
   EXPECT_FALSE(env.read("glide_renderer.cfg").contains("FramerateManual"));  // ticked but empty
 }
 
@@ -179,8 +160,8 @@ TEST_F(GlideDialogTest, OffScreenDrawingIsShownOnlyWhileTheFileHasIt) {
     auto d = Open();
     ASSERT_TRUE(d->Check1[7]->isVisible());
     EXPECT_EQ(d->cmbOffScreenDrawing->currentText(), "Full");
-    Click(d->Check1[7]);
-    Click(d->Command1);
+    test::Click(d->Check1[7]);
+    test::Click(d->Command1);
   }
   EXPECT_FALSE(env.read("glide_renderer.cfg").contains("OffScreenDrawing"));
   auto again = Open();
@@ -189,11 +170,11 @@ TEST_F(GlideDialogTest, OffScreenDrawingIsShownOnlyWhileTheFileHasIt) {
 }
 
 TEST_F(GlideDialogTest, ResetToDefaultLeavesFilteringOffScreenDrawingAndKeysAlone) {
-  env.write("glide_renderer.cfg", Golden("glide_renderer_full.cfg"));
+  env.write("glide_renderer.cfg", test::Golden("video", "glide_renderer_full.cfg"));
   auto d = Open();
-  Click(d->Check1[0]);
-  Click(d->Check1[1]);
-  Click(d->Command3);
+  test::Click(d->Check1[0]);
+  test::Click(d->Check1[1]);
+  test::Click(d->Command3);
   for (int box : {0, 1, 2, 4, 5, 6, 7}) EXPECT_EQ(State(*d, box), Qt::Checked) << box;
   EXPECT_EQ(State(*d, 3), Qt::Unchecked);
   EXPECT_EQ(d->cmbResolution->currentText(), "1024x768");
@@ -201,27 +182,28 @@ TEST_F(GlideDialogTest, ResetToDefaultLeavesFilteringOffScreenDrawingAndKeysAlon
   EXPECT_EQ(d->cmbFiltering->currentText(), "Bilinear filtering");
   EXPECT_EQ(d->cmbOffScreenDrawing->currentText(), "Extra+FBR");
   EXPECT_EQ(KeyTexts(*d), QStringList({"F1", "Escape", "BackSpace ", "y", "ScrollLock"}));
-  EXPECT_EQ(env.read("glide_renderer.cfg"), Golden("glide_renderer_full.cfg"));  // nothing written yet
+  EXPECT_EQ(env.read("glide_renderer.cfg"), test::Golden("video", "glide_renderer_full.cfg"));  // nothing written yet
 }
 
 TEST_F(GlideDialogTest, PerGameCopyIsReadWhenPresentAndRefreshedOnAccept) {
   main->UseGameSetting = 1;
   env.mkdir("cfg");
-  env.write("glide_renderer.cfg", Golden("glide_renderer_default.cfg"));
+  env.write("glide_renderer.cfg", test::Golden("video", "glide_renderer_default.cfg"));
   {
     auto d = Open();  // no copy yet: the main file
     EXPECT_EQ(d->cmbKey[1]->currentText(), "none");
     QTest::keyClick(d->cmbKey[1], Qt::Key_End);
-    Click(d->Command1);
+    test::Click(d->Command1);
   }
   ASSERT_TRUE(env.read("glide_renderer.cfg").contains("Key_Filtering\t\t= 0x91"));
   EXPECT_EQ(env.read(CopyName()), env.read("glide_renderer.cfg"));
 
-  env.write(CopyName(), Golden("glide_renderer_full.cfg"));
+  env.write(CopyName(), test::Golden("video", "glide_renderer_full.cfg"));
   auto d = Open();
   EXPECT_EQ(d->cmbKey[1]->currentText(), "F1");
-  Click(d->Command1);
-  EXPECT_EQ(Settings(env.read("glide_renderer.cfg")), Settings(Golden("glide_renderer_full.cfg")));
+  test::Click(d->Command1);
+  EXPECT_EQ(test::AfterHeader(env.read("glide_renderer.cfg")),
+            test::AfterHeader(test::Golden("video", "glide_renderer_full.cfg")));
   EXPECT_EQ(env.read(CopyName()), env.read("glide_renderer.cfg"));
 }
 
@@ -231,14 +213,14 @@ TEST_F(GlideDialogTest, CancelEscAndTheCloseButtonWriteNothing) {
   env.write("glide_renderer.cfg", "ShowFPS = 0\r\n");
   env.write(CopyName(), "ShowFPS = 2\r\n");
   const std::function<void(formGlide&)> ways[] = {
-      [](formGlide& d) { Click(d.Command2); },
+      [](formGlide& d) { test::Click(d.Command2); },
       [](formGlide& d) { QTest::keyClick(&d, Qt::Key_Escape); },
       [](formGlide& d) { d.close(); },
   };
   for (const auto& leave : ways) {
     auto d = Open();
-    Click(d->Command3);
-    Click(d->Check1[3]);
+    test::Click(d->Command3);
+    test::Click(d->Check1[3]);
     leave(*d);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->result(), QDialog::Rejected);
@@ -253,7 +235,7 @@ TEST_F(GlideDialogTest, AFailedWriteIsReportedAndTheDialogStaysOpen) {
   main->AppPath = gone;
   auto d = Open();
   ASSERT_TRUE(QDir().rmdir(gone));  // the folder vanished while the dialog was open
-  const auto messages = test::CloseMessageBoxes([&] { Click(d->Command1); });
+  const auto messages = test::CloseMessageBoxes([&] { test::Click(d->Command1); });
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "VeXa Front End");
   EXPECT_EQ(messages[0].icon, QMessageBox::Information);

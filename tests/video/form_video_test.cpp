@@ -4,10 +4,10 @@
 #include "video/form_video.h"
 
 #include "common/text.h"
-#include "launcher/form_main.h"
-#include "platform/platform.h"
+#include "support/golden.h"
+#include "support/main_window.h"
 #include "support/modal.h"
-#include "support/temp_env.h"
+#include "support/widgets.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,33 +24,13 @@ using namespace vexa;
 
 namespace {
 
-QByteArray Golden(const char* name) {
-  return ReadFileBytes(QStringLiteral(VEXA_TEST_DATA "/video/golden/") + QLatin1String(name));
-}
-
-// Everything after the header line, which carries the date.
-QByteArray Settings(const QByteArray& file) { return file.mid(file.indexOf("\r\n") + 2); }
-
-QByteArray Lines(std::initializer_list<const char*> lines) {
-  QByteArray bytes;
-  for (const char* line : lines) bytes += QByteArray(line) + "\r\n";
-  return bytes;
-}
-
-// A check box takes clicks on its box and caption only, so click on its box.
-void Click(QAbstractButton* button) {
-  const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
-  QTest::mouseClick(button, Qt::LeftButton, {}, box ? QPoint(8, button->height() / 2) : QPoint());
-}
-
 Qt::CheckState State(const formVideo& d, int box) { return d.Check1[box]->checkState(); }
 
-class VideoDialogTest : public ::testing::Test {
+class VideoDialogTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
-    env.settings().Set("Settings", "AppPath", env.appPath());
-    main = std::make_unique<formMain>(env.settings(), platform, Layout::Wide);
-    test::CloseMessageBoxes([&] { main->Load(); });  // "Vexa.exe does not exist."
+    MainWindowFixture::SetUp();
+    main = Start();  // "Vexa.exe does not exist."
     main->UseGameSetting = 0;
   }
 
@@ -63,8 +43,6 @@ class VideoDialogTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
   }
 
-  test::TempEnv env;
-  NullPlatform platform;
   std::unique_ptr<formMain> main;
 };
 
@@ -92,15 +70,15 @@ TEST_F(VideoDialogTest, WithoutAFileShowsTheDesignedValuesAndAcceptWritesTheDefa
   EXPECT_TRUE(d.Option1[1]->isChecked());
   EXPECT_FALSE(d.Option1[0]->isChecked());
 
-  Click(d.Command1);
+  test::Click(d.Command1);
   EXPECT_EQ(d.result(), QDialog::Accepted);
   const QByteArray written = env.read("renderer.cfg");
   EXPECT_TRUE(written.startsWith(";Created with Tolvek's VeXa Front End "));
-  EXPECT_EQ(Settings(written), Settings(Golden("renderer_default.cfg")));
+  EXPECT_EQ(test::AfterHeader(written), test::AfterHeader(test::Golden("video", "renderer_default.cfg")));
 }
 
 TEST_F(VideoDialogTest, EveryControlShowsItsFieldAndAcceptWritesItBack) {
-  env.write("renderer.cfg", Golden("renderer_full.cfg"));
+  env.write("renderer.cfg", test::Golden("video", "renderer_full.cfg"));
   formVideo d(*main);
   d.show();
   EXPECT_EQ(State(d, 3), Qt::PartiallyChecked);  // Dithering = 2
@@ -114,26 +92,27 @@ TEST_F(VideoDialogTest, EveryControlShowsItsFieldAndAcceptWritesItBack) {
   EXPECT_EQ(d.cmbTextureType->currentText(), "4 bit");
   EXPECT_TRUE(d.Option1[0]->isChecked());
 
-  Click(d.Command1);
-  EXPECT_EQ(Settings(env.read("renderer.cfg")), Settings(Golden("renderer_full.cfg")));
+  test::Click(d.Command1);
+  EXPECT_EQ(test::AfterHeader(env.read("renderer.cfg")), test::AfterHeader(test::Golden("video", "renderer_full.cfg")));
 }
 
 TEST_F(VideoDialogTest, UnusualValuesComeBackAsTheFileRulesSay) {
-  env.write("renderer.cfg", Lines({"; odd", "  SHOWFPS   =2", "XSize = 0800", "Blending = 7", "ScanLines = 9",
-                                   "ColorDepth = 16.0", "FramerateManual = 59.94", "Filtering = -1",
-                                   "TurnDisplay = 2.5", "EnableKeys = 1", "Dithering\t= 1", "YSize = 12345"}));
+  env.write("renderer.cfg",
+            test::CrLfLines({"; odd", "  SHOWFPS   =2", "XSize = 0800", "Blending = 7", "ScanLines = 9",
+                             "ColorDepth = 16.0", "FramerateManual = 59.94", "Filtering = -1", "TurnDisplay = 2.5",
+                             "EnableKeys = 1", "Dithering\t= 1", "YSize = 12345"}));
   formVideo d(*main);
   d.show();
   EXPECT_EQ(State(d, 1), Qt::PartiallyChecked);
   EXPECT_EQ(State(d, 3), Qt::Unchecked);  // a tab before "=" hides the key
   EXPECT_EQ(d.cmbFiltering->currentIndex(), -1);
   EXPECT_EQ(d.Text1[3]->text(), "12345");  // a longer value is kept whole
-  Click(d.Command1);
-  EXPECT_EQ(Settings(env.read("renderer.cfg")),
-            Lines({"XSize = 800", "YSize = 12345", "FullScreen = 0", "ColorDepth = 16", "ScanLines = 0", "Blending = 0",
-                   "Dithering = 0", "ShowFPS = 2", "FrameLimitation = 1", "FrameSkipping = 0",
-                   "FramerateDetection = 1", "FramerateManual = 59.94", "Filtering = -1", "TextureCaching = 0",
-                   "TextureType = 3", "TurnDisplay = 2"}));
+  test::Click(d.Command1);
+  EXPECT_EQ(test::AfterHeader(env.read("renderer.cfg")),
+            test::CrLfLines({"XSize = 800", "YSize = 12345", "FullScreen = 0", "ColorDepth = 16", "ScanLines = 0",
+                             "Blending = 0", "Dithering = 0", "ShowFPS = 2", "FrameLimitation = 1", "FrameSkipping = 0",
+                             "FramerateDetection = 1", "FramerateManual = 59.94", "Filtering = -1",
+                             "TextureCaching = 0", "TextureType = 3", "TurnDisplay = 2"}));
 }
 
 TEST_F(VideoDialogTest, TheUserOnlyTicksAndClearsAndTheDepthButtonsActAsOptions) {
@@ -142,12 +121,12 @@ TEST_F(VideoDialogTest, TheUserOnlyTicksAndClearsAndTheDepthButtonsActAsOptions)
   d.show();
   const Qt::CheckState afterClicks[] = {Qt::Checked, Qt::Unchecked, Qt::Checked};
   for (Qt::CheckState expected : afterClicks) {
-    Click(d.Check1[1]);
+    test::Click(d.Check1[1]);
     EXPECT_EQ(State(d, 1), expected);
   }
   const std::pair<int, bool> clicks[] = {{1, false}, {0, true}, {0, true}, {1, false}};
   for (auto [option, sixteen] : clicks) {
-    Click(d.Option1[option]);
+    test::Click(d.Option1[option]);
     EXPECT_EQ(d.Option1[0]->isChecked(), sixteen);
     EXPECT_EQ(d.Option1[1]->isChecked(), !sixteen);
   }
@@ -177,14 +156,14 @@ TEST_F(VideoDialogTest, ValueBoxesTakeTypedDigitsOnly) {
 TEST_F(VideoDialogTest, TypingTicksWindowSizeButNotFrameRate) {
   formVideo d(*main);
   d.show();
-  Click(d.Check1[6]);
+  test::Click(d.Check1[6]);
   ASSERT_EQ(State(d, 6), Qt::Unchecked);
   QTest::keyClick(d.Text1[3], Qt::Key_1);
   EXPECT_EQ(State(d, 6), Qt::Checked);
 
   QTest::keyClick(d.Text1[0], Qt::Key_9);
   EXPECT_EQ(State(d, 8), Qt::Unchecked);
-  Click(d.Command1);
+  test::Click(d.Command1);
   EXPECT_FALSE(env.read("renderer.cfg").contains("FramerateManual"));
   EXPECT_TRUE(env.read("renderer.cfg").contains("YSize = 4801\r\n"));
 }
@@ -200,7 +179,7 @@ TEST_F(VideoDialogTest, APresetFillsWidthAndHeightAndTicksWindowSize) {
     EXPECT_EQ(d.Text1[2]->text(), sizes[i][0]);
     EXPECT_EQ(d.Text1[3]->text(), sizes[i][1]);
   }
-  Click(d.Check1[6]);
+  test::Click(d.Check1[6]);
   QTest::keyClick(d.Combo1, Qt::Key_Up);
   EXPECT_EQ(State(d, 6), Qt::Checked);
   EXPECT_EQ(d.Text1[2]->text(), "1024");
@@ -212,7 +191,7 @@ TEST_F(VideoDialogTest, ListChoicesTickTheirBoxesEvenForTheShownItem) {
   const std::pair<QComboBox*, int> lists[] = {
       {d.cmbFiltering, 11}, {d.cmbTextureType, 9}, {d.cmbScanLines, 7}, {d.cmbCaching, 10}};
   for (auto [list, box] : lists) {
-    Click(d.Check1[box]);
+    test::Click(d.Check1[box]);
     ASSERT_EQ(State(d, box), Qt::Unchecked);
     // Open the list and take the item it already shows.
     list->showPopup();
@@ -220,7 +199,7 @@ TEST_F(VideoDialogTest, ListChoicesTickTheirBoxesEvenForTheShownItem) {
     EXPECT_EQ(State(d, box), Qt::Checked) << list->objectName().toStdString();
     EXPECT_FALSE(list->view()->isVisible());
   }
-  Click(d.Check1[2]);
+  test::Click(d.Check1[2]);
   QTest::keyClick(d.cmbBlending, Qt::Key_Down);
   QTest::keyClick(d.cmbTurnDisplay, Qt::Key_Down);
   EXPECT_EQ(State(d, 2), Qt::Checked);  // only the user's click
@@ -230,10 +209,10 @@ TEST_F(VideoDialogTest, ClearedSwitchesDropTheirLinesAndAreTickedAgainAtTheNextO
   {
     formVideo d(*main);
     d.show();
-    for (int box : {7, 9, 10, 11}) Click(d.Check1[box]);
+    for (int box : {7, 9, 10, 11}) test::Click(d.Check1[box]);
     d.Text1[3]->selectAll();
     QTest::keyClick(d.Text1[3], Qt::Key_Backspace);  // an empty Height drops both sizes
-    Click(d.Command1);
+    test::Click(d.Command1);
   }
   const QByteArray written = env.read("renderer.cfg");
   for (const char* key : {"XSize", "YSize", "ScanLines", "Filtering", "TextureCaching", "TextureType"}) {
@@ -246,52 +225,52 @@ TEST_F(VideoDialogTest, ClearedSwitchesDropTheirLinesAndAreTickedAgainAtTheNextO
 }
 
 TEST_F(VideoDialogTest, ResetToDefaultBringsBackTheDefaultsAndTicksFrameRate) {
-  env.write("renderer.cfg", Golden("renderer_full.cfg"));
+  env.write("renderer.cfg", test::Golden("video", "renderer_full.cfg"));
   formVideo d(*main);
   d.show();
-  Click(d.Command3);
+  test::Click(d.Command3);
   for (int box : {0, 1, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_EQ(State(d, box), Qt::Checked) << box;
   for (int box : {2, 3, 4}) EXPECT_EQ(State(d, box), Qt::Unchecked) << box;
   EXPECT_EQ(d.Text1[0]->text(), "100");
   EXPECT_EQ(d.cmbScanLines->currentText(), "none");
   EXPECT_TRUE(d.Option1[1]->isChecked());
-  EXPECT_EQ(env.read("renderer.cfg"), Golden("renderer_full.cfg"));  // nothing written yet
+  EXPECT_EQ(env.read("renderer.cfg"), test::Golden("video", "renderer_full.cfg"));  // nothing written yet
 
-  Click(d.Command1);
-  QByteArray expected = Settings(Golden("renderer_default.cfg"));
+  test::Click(d.Command1);
+  QByteArray expected = test::AfterHeader(test::Golden("video", "renderer_default.cfg"));
   expected.replace("FramerateDetection = 1\r\n", "FramerateDetection = 1\r\nFramerateManual = 100\r\n");
-  EXPECT_EQ(Settings(env.read("renderer.cfg")), expected);
+  EXPECT_EQ(test::AfterHeader(env.read("renderer.cfg")), expected);
 }
 
 TEST_F(VideoDialogTest, PerGameCopyIsReadWhenPresentAndRefreshedOnAccept) {
   main->UseGameSetting = 1;
   env.mkdir("cfg");
-  env.write("renderer.cfg", Golden("renderer_default.cfg"));
+  env.write("renderer.cfg", test::Golden("video", "renderer_default.cfg"));
   {
     formVideo d(*main);  // no copy yet: the main file
     d.show();
     EXPECT_FALSE(d.Option1[0]->isChecked());
-    Click(d.Option1[0]);
-    Click(d.Command1);
+    test::Click(d.Option1[0]);
+    test::Click(d.Command1);
   }
   ASSERT_TRUE(env.read("renderer.cfg").contains("ColorDepth = 16"));
   EXPECT_EQ(env.read(CopyName()), env.read("renderer.cfg"));
 
-  env.write(CopyName(), Golden("renderer_full.cfg"));
+  env.write(CopyName(), test::Golden("video", "renderer_full.cfg"));
   formVideo d(*main);
   d.show();
   EXPECT_EQ(d.Text1[2]->text(), "1024");
-  Click(d.Command1);
-  EXPECT_EQ(Settings(env.read("renderer.cfg")), Settings(Golden("renderer_full.cfg")));
+  test::Click(d.Command1);
+  EXPECT_EQ(test::AfterHeader(env.read("renderer.cfg")), test::AfterHeader(test::Golden("video", "renderer_full.cfg")));
   EXPECT_EQ(env.read(CopyName()), env.read("renderer.cfg"));
 
   main->UseGameSetting = 0;  // the copy is neither read nor written
-  env.write("renderer.cfg", Golden("renderer_default.cfg"));
+  env.write("renderer.cfg", test::Golden("video", "renderer_default.cfg"));
   formVideo off(*main);
   off.show();
   EXPECT_EQ(off.Text1[2]->text(), "640");
-  Click(off.Command1);
-  EXPECT_EQ(Settings(env.read(CopyName())), Settings(Golden("renderer_full.cfg")));
+  test::Click(off.Command1);
+  EXPECT_EQ(test::AfterHeader(env.read(CopyName())), test::AfterHeader(test::Golden("video", "renderer_full.cfg")));
 }
 
 TEST_F(VideoDialogTest, CancelEscAndTheCloseButtonWriteNothing) {
@@ -300,15 +279,15 @@ TEST_F(VideoDialogTest, CancelEscAndTheCloseButtonWriteNothing) {
   env.write("renderer.cfg", "FullScreen = 1\r\n");
   env.write(CopyName(), "FullScreen = 2\r\n");
   const std::function<void(formVideo&)> ways[] = {
-      [](formVideo& d) { Click(d.Command2); },
+      [](formVideo& d) { test::Click(d.Command2); },
       [](formVideo& d) { QTest::keyClick(&d, Qt::Key_Escape); },
       [](formVideo& d) { d.close(); },
   };
   for (const auto& leave : ways) {
     formVideo d(*main);
     d.show();
-    Click(d.Command3);
-    Click(d.Check1[2]);
+    test::Click(d.Command3);
+    test::Click(d.Check1[2]);
     leave(d);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
@@ -324,7 +303,7 @@ TEST_F(VideoDialogTest, AFailedWriteIsReportedAndTheDialogStaysOpen) {
   formVideo d(*main);
   d.show();
   ASSERT_TRUE(QDir().rmdir(gone));  // the folder vanished while the dialog was open
-  const auto messages = test::CloseMessageBoxes([&] { Click(d.Command1); });
+  const auto messages = test::CloseMessageBoxes([&] { test::Click(d.Command1); });
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "VeXa Front End");
   EXPECT_EQ(messages[0].icon, QMessageBox::Information);

@@ -2,10 +2,10 @@
 #include "video/toggle_keys.h"
 
 #include "common/text.h"
+#include "support/golden.h"
 #include "support/temp_env.h"
 
 #include <QDate>
-#include <QFile>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -18,12 +18,6 @@ using namespace vexa;
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 13), QTime(9, 30));
-
-QByteArray Golden(const char* name) {
-  QFile file(QStringLiteral(VEXA_TEST_DATA "/video/golden/") + QLatin1String(name));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-  return file.readAll();
-}
 
 // The record the "full" golden file holds: every optional line, every key set.
 GlideRendererSettings FullSettings() {
@@ -95,8 +89,9 @@ TEST(GlideResolutionSizes, FollowTheGlideResolutionCodes) {
 }
 
 TEST(GlideRendererSettingsWriter, MatchesTheGoldenFiles) {
-  EXPECT_EQ(WriteGlideRendererSettings(DefaultGlideRendererSettings(), kNow), Golden("glide_renderer_default.cfg"));
-  EXPECT_EQ(WriteGlideRendererSettings(FullSettings(), kNow), Golden("glide_renderer_full.cfg"));
+  EXPECT_EQ(WriteGlideRendererSettings(DefaultGlideRendererSettings(), kNow),
+            test::Golden("video", "glide_renderer_default.cfg"));
+  EXPECT_EQ(WriteGlideRendererSettings(FullSettings(), kNow), test::Golden("video", "glide_renderer_full.cfg"));
 }
 
 TEST(GlideRendererSettingsWriter, LeavesOutSwitchedOffAndEmptyLines) {
@@ -127,8 +122,8 @@ TEST(GlideRendererSettingsWriter, WritesACodeTheTableLacksAsNone) {
 }
 
 TEST(GlideRendererSettingsReader, ReadsTheGoldenFiles) {
-  EXPECT_EQ(Read(Golden("glide_renderer_full.cfg")), FullSettings());
-  EXPECT_EQ(Read(Golden("glide_renderer_default.cfg"), FullSettings()),
+  EXPECT_EQ(Read(test::Golden("video", "glide_renderer_full.cfg")), FullSettings());
+  EXPECT_EQ(Read(test::Golden("video", "glide_renderer_default.cfg"), FullSettings()),
             [] {
               // Every field the default file names takes its value; the off-screen
               // drawing setting, which it does not name, stays as it was.
@@ -302,7 +297,7 @@ TEST(GlideRendererSettingsFile, SavesTheWholeFileOrNothing) {
   test::TempEnv env;
   const QString path = env.appPath() + "glide_renderer.cfg";
   ASSERT_TRUE(SaveGlideRendererSettings(path, FullSettings(), kNow));
-  EXPECT_EQ(env.read("glide_renderer.cfg"), Golden("glide_renderer_full.cfg"));
+  EXPECT_EQ(env.read("glide_renderer.cfg"), test::Golden("video", "glide_renderer_full.cfg"));
 
   QString error;
   const QString missingFolder = env.appPath() + "cfg" + kSep + "glide_renderer.cfg";

@@ -1,6 +1,7 @@
 #include "video/renderer_settings.h"
 
 #include "common/text.h"
+#include "support/golden.h"
 #include "support/temp_env.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,6 @@ using namespace vexa;
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 13), QTime(9, 30));
-
-QByteArray Golden(const char* name) {
-  return ReadFileBytes(QStringLiteral(VEXA_TEST_DATA "/video/golden/") + QLatin1String(name));
-}
 
 // Every optional line written, every value away from its default.
 RendererSettings FullRecord() {
@@ -85,7 +82,7 @@ TEST(RendererSettingsWriter, MatchesGoldenFiles) {
       {"renderer_full.cfg", FullRecord()},
   };
   for (const Case& c : cases) {
-    const QByteArray golden = Golden(c.golden);
+    const QByteArray golden = test::Golden("video", c.golden);
     ASSERT_FALSE(golden.isEmpty()) << c.golden;
     EXPECT_EQ(WriteRendererSettings(c.settings, kNow), golden) << c.golden;
   }
