@@ -58,6 +58,13 @@ QString ControlArrayName(const char* name, int index) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+TwoStateCheckBox* NewCheck(const char* arrayName, int index, const char* caption, bool ticked, QWidget* parent) {
+  auto* box = new TwoStateCheckBox(QString::fromLatin1(caption), parent);
+  box->setObjectName(ControlArrayName(arrayName, index));
+  box->setChecked(ticked);
+  return box;
+}
+
 QComboBox* NewList(const QString& name, const QStringList& items, QWidget* parent) {
   auto* list = new QComboBox(parent);
   list->setObjectName(name);

@@ -50,6 +50,8 @@ class DigitBox : public QLineEdit {
 
 // Control arrays' names carry the index in parentheses ("Check1(3)").
 QString ControlArrayName(const char* name, int index);
+// A two-state check box of a control array ("Check1(3)"), ticked or clear.
+TwoStateCheckBox* NewCheck(const char* arrayName, int index, const char* caption, bool ticked, QWidget* parent);
 // A drop-down list with the items and nothing chosen.
 QComboBox* NewList(const QString& name, const QStringList& items, QWidget* parent);
 QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent);

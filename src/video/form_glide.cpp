@@ -67,10 +67,7 @@ void formGlide::Show(formMain& owner) {
 void formGlide::BuildControls() {
   // Created in tab order: each row's box and list, then the key lists, then the buttons.
   const auto check = [this](int index, const char* caption, bool ticked) {
-    auto* box = new TwoStateCheckBox(QString::fromLatin1(caption), this);
-    box->setObjectName(ControlArrayName("Check1", index));
-    box->setChecked(ticked);
-    Check1[index] = box;
+    Check1[index] = NewCheck("Check1", index, caption, ticked, this);
   };
 
   check(0, "Resolution:", true);

@@ -47,10 +47,7 @@ void formVideo::Show(formMain& owner) {
 void formVideo::BuildControls() {
   // Created in tab order: the left column, the right column, then the buttons.
   const auto check = [this](int index, const char* caption, bool ticked) {
-    auto* box = new TwoStateCheckBox(QString::fromLatin1(caption), this);
-    box->setObjectName(ControlArrayName("Check1", index));
-    box->setChecked(ticked);
-    Check1[index] = box;
+    Check1[index] = NewCheck("Check1", index, caption, ticked, this);
   };
   const auto text = [this](int index, const char* value) {
     Text1[index] = new DigitBox(QString::fromLatin1(value), this);
@@ -244,7 +241,7 @@ RendererSettings formVideo::Settings() const { return TakeRecord(fields_); }
 
 void formVideo::ShowSettings(const RendererSettings& settings) { ShowRecord(fields_, settings); }
 
-void formVideo::Open() {
+void formVideo::ChooseDesignedItems() {
   ChooseItem(Combo1, 2);
   ChooseItem(cmbBlending, 0);
   ChooseItem(cmbCaching, 0);
@@ -252,6 +249,10 @@ void formVideo::Open() {
   ChooseItem(cmbScanLines, 0);
   ChooseItem(cmbTextureType, 3);
   ChooseItem(cmbTurnDisplay, 0);
+}
+
+void formVideo::Open() {
+  ChooseDesignedItems();
 
   RendererSettings settings = Settings();
   if (ReadRendererSettingsFile(ConfigFileToRead(owner_, ConfigFile::Renderer), settings)) ShowSettings(settings);
@@ -262,13 +263,7 @@ void formVideo::ResetToDefault() {
   for (int i : {2, 3, 4, 7}) Check1[i]->setChecked(false);
   Text1[2]->setValue(QStringLiteral("640"));
   Text1[3]->setValue(QStringLiteral("480"));
-  ChooseItem(Combo1, 2);
-  ChooseItem(cmbBlending, 0);
-  ChooseItem(cmbCaching, 0);
-  ChooseItem(cmbFiltering, 0);
-  ChooseItem(cmbScanLines, 0);
-  ChooseItem(cmbTextureType, 3);
-  ChooseItem(cmbTurnDisplay, 0);
+  ChooseDesignedItems();
   SelectColorDepth(1);
   // The frame rate gets its default too, as "Frame Rate:" has just been ticked.
   Text1[0]->setValue(QStringLiteral("100"));

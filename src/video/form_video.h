@@ -62,6 +62,8 @@ class formVideo : public QDialog {
   void LayOutControls();
   void BindFields();
   void ConnectHandlers();
+  // Each list's designed item, chosen as the user would (its handler runs).
+  void ChooseDesignedItems();
   void Open();
   void SelectColorDepth(int option);
   void ResetToDefault();
