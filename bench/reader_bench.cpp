@@ -11,11 +11,11 @@
 // keeps freed memory and leaves only the readers' own work.
 
 #include "common/text.h"
-#include "controller/controller_settings.h"
-#include "launcher/catalogue.h"
-#include "settings/emulator_settings.h"
-#include "video/glide_renderer_settings.h"
-#include "video/renderer_settings.h"
+#include "core/controller/controller_settings.h"
+#include "core/launcher/catalogue.h"
+#include "core/settings/emulator_settings.h"
+#include "core/video/glide_renderer_settings.h"
+#include "core/video/renderer_settings.h"
 
 #include <QByteArray>
 #include <QDir>

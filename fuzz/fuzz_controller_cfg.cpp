@@ -3,7 +3,7 @@
 // the same; the positional one does so only without the "[General]" block,
 // which the reader takes for a sectioned file.
 
-#include "controller/controller_settings.h"
+#include "core/controller/controller_settings.h"
 #include "fuzz_support.h"
 
 namespace {

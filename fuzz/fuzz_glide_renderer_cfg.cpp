@@ -1,8 +1,8 @@
 // glide_renderer.cfg: the reader, the writer on what it read, and a second read.
 
 #include "fuzz_support.h"
-#include "video/glide_renderer_settings.h"
-#include "video/toggle_keys.h"
+#include "core/video/glide_renderer_settings.h"
+#include "core/video/toggle_keys.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vexa::fuzz::UseTestLocale();

@@ -1,7 +1,7 @@
 // The leading-number rule and the key value texts, on any text.
 
 #include "common/text.h"
-#include "controller/key_list.h"
+#include "core/controller/key_list.h"
 #include "fuzz_support.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // renderer.cfg: the reader, the writer on what it read, and a second read.
 
 #include "fuzz_support.h"
-#include "video/renderer_settings.h"
+#include "core/video/renderer_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vexa::fuzz::UseTestLocale();

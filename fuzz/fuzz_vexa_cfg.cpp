@@ -3,8 +3,8 @@
 
 #include "fuzz_support.h"
 #include "common/text.h"
-#include "launcher/catalogue.h"
-#include "settings/emulator_settings.h"
+#include "core/launcher/catalogue.h"
+#include "core/settings/emulator_settings.h"
 
 namespace {
 

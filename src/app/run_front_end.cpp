@@ -1,7 +1,7 @@
 #include "app/run_front_end.h"
 
 #include "common/settings_store.h"
-#include "launcher/single_instance.h"
+#include "core/launcher/single_instance.h"
 #include "platform/platform.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher/form_main.h"
+#include "main_window/form_main.h"
 
 namespace vexa {
 

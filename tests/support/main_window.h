@@ -2,7 +2,7 @@
 // The main window over a temporary emulator folder, with a platform that opens
 // and finds nothing.
 
-#include "launcher/form_main.h"
+#include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "support/modal.h"
 #include "support/temp_env.h"

@@ -1,7 +1,7 @@
 // The wait after a start against a real X server: the emulator's window,
 // found by its exact title, ends the wait at the next pass.
-#include "launcher/emulator.h"
-#include "launcher/form_main.h"
+#include "core/launcher/emulator.h"
+#include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "stand_in/stand_in_control.h"
 #include "support/temp_env.h"

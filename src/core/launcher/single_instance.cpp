@@ -1,0 +1,28 @@
+#include "core/launcher/single_instance.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace vexa {
+
+QString SingleInstance::LockPath(const QString& programName) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  QString user;
+  if (folder.isEmpty()) {
+    folder = QDir::tempPath();
+    user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+  }
+  return folder + QLatin1Char('/') + programName + (user.isEmpty() ? QString() : QLatin1Char('-') + user) +
+         QStringLiteral(".lock");
+}
+
+SingleInstance::SingleInstance(const QString& programName) : lock_(LockPath(programName)) {
+  // A lock left by a crashed instance is taken over (QLockFile checks the PID).
+  lock_.setStaleLockTime(0);
+}
+
+bool SingleInstance::TryAcquire() {
+  return lock_.tryLock(0);
+}
+
+}  // namespace vexa

@@ -1,0 +1,448 @@
+#include "dialogs/settings/form_config.h"
+
+#include "common/settings_store.h"
+#include "common/text.h"
+#include "widgets/config_dialog.h"
+#include "platform/platform.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vexa {
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kTrainer = QStringLiteral("Vexa 0.9 Trainer.exe");
+
+// The value boxes and how many characters the user may type into each.
+constexpr int kValueBoxes[] = {2, 4, 8, 11};
+constexpr int TypedLimit(int index) { return index == 2 ? 5 : 4; }
+QString DesignedValue(int index) {
+  return index == 2 ? QStringLiteral("22050") : index == 4 ? QStringLiteral("40") : QStringLiteral("8192");
+}
+
+// The grid's columns: the left column's boxes (indented ones one column in),
+// then the middle column, then the frame with the two dialog buttons.
+enum Column { kLeft = 0, kLeftIndented = 1, kLeftValue = 2, kMiddle = 4, kMiddleValue = 5, kFrame = 7 };
+
+QFont Tahoma() {
+  QFont f(QStringLiteral("Tahoma"));
+  f.setPointSizeF(8.25);
+  return f;
+}
+
+QFont Verdana(qreal points, bool bold) {
+  QFont f(QStringLiteral("Verdana"));
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+
+// The little picture at the right end of the title band: an arcade stick.
+QPixmap BandPicture() {
+  QPixmap pixmap(40, 40);
+  pixmap.fill(Qt::white);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(40, 40, 56));
+  p.drawRoundedRect(QRectF(4, 28, 32, 9), 3, 3);
+  p.setBrush(QColor(140, 140, 150));
+  p.drawRect(QRectF(18.5, 12, 3, 17));
+  QRadialGradient ball(QPointF(17, 8), 9);
+  ball.setColorAt(0, QColor(255, 140, 140));
+  ball.setColorAt(1, QColor(200, 0, 0));
+  p.setBrush(ball);
+  p.drawEllipse(QPointF(20, 11), 7.5, 7.5);
+  p.setBrush(QColor(250, 200, 0));
+  p.drawEllipse(QPointF(31, 31), 2.5, 2.5);
+  return pixmap;
+}
+
+QFrame* Rule(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+// "Reset to Default"'s presets, on the record: they touch the emulator settings
+// only, never the front end's switches.
+EmulatorSettings Preset(EmulatorSettings s, int index, bool release05, const QString& romsFolder) {
+  s.UseSound = true;
+  s.SoundFilterEnable = s.SoundFilterCutoffOn = s.SoundSurroundLiteEnable = false;
+  s.SoundSurroundLiteMultiplierOn = s.SoundStereoExciter = false;
+  s.UseFastMem = s.UseFastRamLookup = s.CodeBufferSizeOn = s.TropBufferSizeOn = true;
+  s.UseInterpreter = index == 1;
+  s.DisableSelfModCheck = false;
+  // The one geometry box reads "fast" with release 0.5 and "slow" with the others.
+  s.Geometry = release05 ? index == 0 : index == 1;
+  s.SoundFilterCutoff = QStringLiteral("22050");
+  s.SoundSurroundLiteMultiplier = QStringLiteral("40");
+  s.CodeBufferSize = QStringLiteral("8192");
+  s.TropBufferSize = QStringLiteral("8192");
+  s.RomsDirectory = romsFolder;
+  return s;
+}
+
+}  // namespace
+
+formConfig::formConfig(const DialogContext& context, SetupHost& host)
+    : QDialog(context.Owner), context_(context), host_(host) {
+  setObjectName(QStringLiteral("formConfig"));
+  // Kept word for word, odd as it is: users know the dialog by this caption.
+  setWindowTitle(QStringLiteral("Disable Self-Modifer Check"));
+  setFont(Tahoma());
+  BuildControls();
+  BindControls();
+  Open();
+  SetUpConfigDialog(this, parentWidget(), context_.Icon);
+}
+
+formConfig::~formConfig() = default;
+
+void formConfig::BuildControls() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  // The white title band.
+  auto* band = new QWidget(this);
+  band->setObjectName(QStringLiteral("band"));
+  band->setAutoFillBackground(true);
+  QPalette white = band->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::WindowText, Qt::black);
+  band->setPalette(white);
+  auto* bandRow = new QHBoxLayout(band);
+  bandRow->setContentsMargins(12, 6, 10, 6);
+  auto* title = new QLabel(QStringLiteral("VeXa Setup"), band);
+  title->setObjectName(QStringLiteral("lblTitle"));
+  title->setFont(Verdana(24, false));
+  auto* picture = new QLabel(band);
+  picture->setObjectName(QStringLiteral("imgBand"));
+  picture->setPixmap(BandPicture());
+  bandRow->addWidget(title);
+  bandRow->addStretch();
+  bandRow->addWidget(picture);
+  root->addWidget(band);
+  root->addWidget(Rule(this));
+
+  auto* body = new QVBoxLayout();
+  body->setContentsMargins(10, 8, 10, 10);
+  body->setSpacing(6);
+  root->addLayout(body);
+
+  static const char* const kCaptions[16] = {
+      "Use Sound",          "Filter Enable",       "Filter Cutoff:",     "Surround Lite Enable",
+      "Surround Lite Multiplier:", "Stereo Exciter", "Use Fast Memory",  "Use Fast RAM Lookup",
+      "Code Buffer Size:",  "Use Interpreter",     "Use Fast Geometry",  "Trop Buffer Size:",
+      "Disable Self-Modifer Check", "Use Background Graphic", "Use Settings per Game",
+      "Close Frontend when the Game Starts"};
+  for (int i = 0; i < 16; ++i) {
+    Check1[i] = new QCheckBox(QString::fromLatin1(kCaptions[i]), this);
+    Check1[i]->setObjectName(ControlArrayName("Check1", i));
+  }
+  for (int i : {0, 6, 7, 8, 10, 11}) Check1[i]->setChecked(true);
+  for (int i : kValueBoxes) {
+    Text1[i] = new DigitBox(DesignedValue(i), this, TypedLimit(i));
+    Text1[i]->setObjectName(ControlArrayName("Text1", i));
+    Text1[i]->setFixedWidth(Text1[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8);
+    // Whoever changes the value means it to be written.
+    connect(Text1[i], &QLineEdit::textChanged, this, [this, i] { Check1[i]->setChecked(true); });
+  }
+  connect(Check1[14], &QCheckBox::toggled, this, [this](bool on) {
+    context_.UseGameSetting = on;
+    FrontEndSwitches switches = host_.Switches();
+    switches.UseGameSetting = on;
+    host_.SetSwitches(switches);
+  });
+
+  Check3 = new QCheckBox(QStringLiteral("Auto Start Trainer"), this);
+  Check3->setObjectName(QStringLiteral("Check3"));
+  Check3->hide();
+
+  columns_ = new QGridLayout();
+  columns_->setHorizontalSpacing(4);
+  columns_->setVerticalSpacing(4);
+  columns_->setColumnMinimumWidth(kLeft, 14);
+  columns_->setColumnMinimumWidth(kMiddle - 1, 16);
+  columns_->setColumnMinimumWidth(kFrame - 1, 16);
+  columns_->addWidget(Check1[0], 0, kLeft, 1, 3);
+  columns_->addWidget(Check1[1], 1, kLeftIndented, 1, 2);
+  columns_->addWidget(Check1[2], 2, kLeftIndented);
+  columns_->addWidget(Text1[2], 2, kLeftValue);
+  columns_->addWidget(Check1[3], 3, kLeftIndented, 1, 2);
+  columns_->addWidget(Check1[4], 4, kLeftIndented);
+  columns_->addWidget(Text1[4], 4, kLeftValue);
+  columns_->addWidget(Check1[5], 5, kLeftIndented, 1, 2);
+  columns_->setRowMinimumHeight(6, 6);
+  columns_->addWidget(Check1[13], 7, kLeft, 1, 3);
+  columns_->addWidget(Check1[14], 8, kLeft, 1, 3);
+  columns_->addWidget(Check1[15], 9, kLeft, 1, 3);
+
+  columns_->addWidget(Check1[6], 0, kMiddle, 1, 2);
+  columns_->addWidget(Check1[7], 1, kMiddle, 1, 2);
+  columns_->addWidget(Check3, 1, kMiddle, 1, 2);  // shares the row: only one of them is ever shown
+  columns_->addWidget(Check1[8], 2, kMiddle);
+  columns_->addWidget(Text1[8], 2, kMiddleValue);
+  columns_->addWidget(Check1[9], 3, kMiddle, 1, 2);
+  columns_->addWidget(Check1[10], 4, kMiddle, 1, 2);
+  columns_->addWidget(Check1[11], 5, kMiddle);
+  columns_->addWidget(Text1[11], 5, kMiddleValue);
+  columns_->addWidget(Check1[12], 6, kMiddle, 1, 2);
+
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("fraButtons"));
+  frame->setFrameShape(QFrame::StyledPanel);
+  frame->setFrameShadow(QFrame::Sunken);
+  auto* frameColumn = new QVBoxLayout(frame);
+  frameColumn->setContentsMargins(8, 8, 8, 8);
+  btnVideo = new QPushButton(QStringLiteral("Video"), frame);
+  btnVideo->setObjectName(QStringLiteral("btnVideo"));
+  btnController = new QPushButton(QStringLiteral("Controller"), frame);
+  btnController->setObjectName(QStringLiteral("btnController"));
+  for (QPushButton* b : {btnVideo, btnController}) {
+    b->setFont(Verdana(8.25, true));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
+    b->setMinimumWidth(90);
+    b->setAutoDefault(false);
+    frameColumn->addWidget(b);
+  }
+  columns_->addWidget(frame, 0, kFrame, 10, 1, Qt::AlignTop);
+  columns_->setColumnStretch(kFrame - 1, 1);
+  body->addLayout(columns_);
+
+  Label1 = new QLabel(QStringLiteral("&Roms directory:"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  QFont bold = Label1->font();
+  bold.setBold(true);
+  Label1->setFont(bold);
+  txtPath = new QLineEdit(this);
+  txtPath->setObjectName(QStringLiteral("txtPath"));
+  txtPath->installEventFilter(this);
+  Label1->setBuddy(txtPath);
+  Command3 = new QPushButton(QStringLiteral("..."), this);
+  Command3->setObjectName(QStringLiteral("Command3"));
+  Command3->setAutoDefault(false);
+  Command3->setFixedSize(26, txtPath->sizeHint().height());
+  auto* pathRow = new QHBoxLayout();
+  pathRow->setSpacing(2);
+  pathRow->addWidget(txtPath, 1);
+  pathRow->addWidget(Command3);
+  body->addSpacing(4);
+  body->addWidget(Label1);
+  body->addLayout(pathRow);
+
+  Check2 = new QCheckBox(QStringLiteral("&List Only Available Roms"), this);
+  Check2->setObjectName(QStringLiteral("Check2"));
+  Check2->setChecked(true);
+  body->addWidget(Check2);
+  body->addWidget(Rule(this));
+
+  Command4 = new QPushButton(QStringLiteral("Reset to Default"), this);
+  Command4->setObjectName(QStringLiteral("Command4"));
+  Command4->setAutoDefault(false);
+  Command1 = new QPushButton(QStringLiteral("Accept"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setDefault(true);
+  Command2 = new QPushButton(QStringLiteral("Cancel"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setAutoDefault(false);
+  for (QPushButton* b : {Command4, Command1, Command2}) b->setMinimumWidth(80);
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(Command4);
+  buttons->addStretch();
+  buttons->addWidget(Command1);
+  buttons->addWidget(Command2);
+  body->addLayout(buttons);
+
+  mnuDefaults = new QMenu(this);
+  mnuDefaults->setObjectName(QStringLiteral("mnuDefaults"));
+  mnuDefault[0] = mnuDefaults->addAction(QStringLiteral("Use Default Settings"));
+  mnuDefault[1] = mnuDefaults->addAction(QStringLiteral("Strider 2 (USA) Settings"));
+  for (int i = 0; i < 2; ++i) {
+    mnuDefault[i]->setObjectName(ControlArrayName("mnuDefault", i));
+    connect(mnuDefault[i], &QAction::triggered, this, [this, i] { ApplyPreset(i); });
+  }
+
+  connect(Command3, &QPushButton::clicked, this, &formConfig::PickRomsFolder);
+  connect(Command4, &QPushButton::clicked, this, &formConfig::ResetToDefault);
+  connect(Command1, &QPushButton::clicked, this, [this] { Accept(); });
+  connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnVideo, &QPushButton::clicked, this, [this] { host_.ShowVideoDialog(); });
+  connect(btnController, &QPushButton::clicked, this, [this] { host_.ShowControllerDialog(); });
+}
+
+void formConfig::SetTabOrder() {
+  // Down each column as it is seen, each value box after its check box.
+  const bool slowGeometryOnTop = context_.VexaVer != u"0.5";
+  std::vector<QWidget*> order = {Check1[0], Check1[1], Check1[2], Text1[2], Check1[3], Check1[4], Text1[4],
+                                 Check1[5], Check1[13], Check1[14], Check1[15]};
+  if (slowGeometryOnTop) order.push_back(Check1[10]);
+  order.insert(order.end(), {Check1[6], Check1[7], Check3, Check1[8], Text1[8], Check1[9]});
+  if (!slowGeometryOnTop) order.push_back(Check1[10]);
+  order.insert(order.end(), {Check1[11], Text1[11], Check1[12], btnVideo, btnController, txtPath, Command3, Check2,
+                             Command4, Command1, Command2});
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void formConfig::BindControls() {
+  using S = EmulatorSettings;
+  // Boxes before texts: showing a record sets the switches first, and a text it
+  // then changes ticks its box, the same as a change by hand.
+  bindings_ = {
+      {Check1[0], &S::UseSound},
+      {Check1[1], &S::SoundFilterEnable},
+      {Check1[2], &S::SoundFilterCutoffOn},
+      {Check1[3], &S::SoundSurroundLiteEnable},
+      {Check1[4], &S::SoundSurroundLiteMultiplierOn},
+      {Check1[5], &S::SoundStereoExciter},
+      {Check1[6], &S::UseFastMem},
+      {Check1[7], &S::UseFastRamLookup},
+      {Check1[8], &S::CodeBufferSizeOn},
+      {Check1[9], &S::UseInterpreter},
+      {Check1[10], &S::Geometry},
+      {Check1[11], &S::TropBufferSizeOn},
+      {Check1[12], &S::DisableSelfModCheck},
+      {Text1[2], &S::SoundFilterCutoff},
+      {Text1[4], &S::SoundSurroundLiteMultiplier},
+      {Text1[8], &S::CodeBufferSize},
+      {Text1[11], &S::TropBufferSize},
+      {txtPath, &S::RomsDirectory},
+  };
+}
+
+EmulatorSettings formConfig::TakeSettings() const {
+  EmulatorSettings s;
+  for (const Binding& b : bindings_) {
+    if (auto flag = std::get_if<bool EmulatorSettings::*>(&b.field)) {
+      s.**flag = static_cast<QCheckBox*>(b.control)->isChecked();
+    } else {
+      s.*std::get<QString EmulatorSettings::*>(b.field) = static_cast<QLineEdit*>(b.control)->text();
+    }
+  }
+  return s;
+}
+
+void formConfig::ShowSettings(const EmulatorSettings& s) {
+  for (const Binding& b : bindings_) {
+    if (auto flag = std::get_if<bool EmulatorSettings::*>(&b.field)) {
+      static_cast<QCheckBox*>(b.control)->setChecked(s.**flag);
+    } else {
+      const QString& text = s.*std::get<QString EmulatorSettings::*>(b.field);
+      // A value box keeps a value longer than it lets the user type: nothing read is cut off.
+      if (auto* digits = dynamic_cast<DigitBox*>(b.control)) digits->setValue(text);
+      else static_cast<QLineEdit*>(b.control)->setText(text);
+    }
+  }
+}
+
+void formConfig::Open() {
+  appPath_ = context_.AppPath;
+  txtPath->setText(appPath_ + QStringLiteral("roms"));
+  const QString file = ConfigFileToRead(context_, ConfigFile::Emulator);
+
+  if (context_.VexaVer != u"0.5") {
+    for (int i = 6; i <= 12; ++i) Check1[i]->hide();
+    Text1[8]->hide();
+    Text1[11]->hide();
+    Check1[10]->setChecked(false);
+    Check1[10]->setText(QStringLiteral("Use Slow Geometry"));
+    columns_->removeWidget(Check1[10]);
+    columns_->addWidget(Check1[10], 0, kMiddle, 1, 2);
+    Check1[10]->show();
+  }
+  SetTabOrder();
+
+  EmulatorSettings s = TakeSettings();
+  if (ReadEmulatorSettingsFile(file, s)) ShowSettings(s);
+
+  const FrontEndSwitches switches = host_.Switches();
+  Check1[13]->setChecked(switches.UseBezel);
+  Check1[14]->setChecked(switches.UseGameSetting);
+  Check1[15]->setChecked(switches.CloseFrontend);
+
+  // 0 clears, 1 ticks; a value that is no state of a two-state box leaves it as designed.
+  auto showSetting = [this](QCheckBox* box, const QString& key) {
+    const auto v = context_.Settings->GetNumber(kSettings, key, 0);
+    if (!v) return;
+    const double n = RoundHalfEven(*v);
+    if (n == 0) box->setChecked(false);
+    else if (n == 1) box->setChecked(true);
+  };
+  showSetting(Check2, QStringLiteral("ListAvailableGames"));
+  showSetting(Check3, QStringLiteral("StartTrainer"));
+
+  if (FileExists(appPath_ + kTrainer) && context_.VexaVer == u"0.9") Check3->show();
+}
+
+bool formConfig::Accept(bool silent) {
+  const EmulatorSettings s = TakeSettings();
+  const QString release = context_.VexaVer;
+  const QDateTime now = QDateTime::currentDateTime();
+  // Check1(14) has already set UseGameSetting, so the per-game copy follows the box.
+  const bool written = SaveConfigFile(
+      this, context_, ConfigFile::Emulator,
+      [&](const QString& path, QString* error) { return SaveEmulatorSettings(path, s, release, now, error); },
+      silent);
+  if (!written) return false;
+
+  SettingsStore& settings = *context_.Settings;
+  settings.Set(kSettings, QStringLiteral("ListAvailableGames"), Check2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  settings.Set(kSettings, QStringLiteral("StartTrainer"), Check3->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  settings.Sync();
+
+  host_.SetSwitches({Check1[13]->isChecked(), Check1[14]->isChecked(), Check1[15]->isChecked()});
+  accept();
+  return true;
+}
+
+void formConfig::ApplyPreset(int index) {
+  ShowSettings(Preset(TakeSettings(), index, context_.VexaVer == u"0.5", ShortPathOf(appPath_ + QStringLiteral("roms"))));
+}
+
+void formConfig::ResetToDefault() {
+  ApplyPreset(0);
+  // Dismissing the menu leaves the defaults applied.
+  mnuDefaults->exec(Command4->mapToGlobal(QPoint(0, Command4->height())));
+}
+
+QString formConfig::BrowseFolder(const QString& prompt) {
+  // Opens where the roms are now, else in the emulator folder.
+  QString start = txtPath->text();
+  if (!QFileInfo(start).isDir()) start = appPath_;
+  const QString folder = QFileDialog::getExistingDirectory(this, prompt, start, QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return {};
+  return QDir::toNativeSeparators(folder);
+}
+
+void formConfig::PickRomsFolder() {
+  const QString folder = BrowseFolder(QStringLiteral("Select the desired folder:"));
+  if (!folder.isEmpty()) txtPath->setText(ShortPathOf(folder));
+}
+
+bool formConfig::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtPath && event->type() == QEvent::FocusIn) {
+    // After the click that gave the focus has placed the cursor.
+    QTimer::singleShot(0, txtPath, &QLineEdit::selectAll);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace vexa

@@ -1,0 +1,328 @@
+#include "main_window/form_main.h"
+
+#include "common/settings_store.h"
+#include "common/text.h"
+#include "widgets/click_label.h"
+#include "core/launcher/emulator.h"
+#include "core/launcher/renderer_choice.h"
+#include "platform/platform.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexa {
+
+namespace {
+
+constexpr int TwipsToPixels(int twips) { return (twips + 7) / 15; }
+
+const QString kSettings = QStringLiteral("Settings");
+
+}  // namespace
+
+formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), platform_(platform), layout_(layout) {
+  setObjectName(QStringLiteral("formMain"));
+  setWindowTitle(layout == Layout::Wide ? QStringLiteral("Vexa Front-End 2.2") : QStringLiteral("Vexa Front-End 2.1"));
+  // Fixed single border, no maximise button.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  BuildControls();
+  BuildMenus();
+  // The designed 10905 x 5265 twips, grown by what the menu bar and the list's
+  // 300 pixels need on this system, so that nothing at the bottom is cut.
+  setFixedSize(TwipsToPixels(10905), std::max(TwipsToPixels(5265), 344 + menuBar()->sizeHint().height()));
+  ConnectRendererOptions();
+  ConnectPlay();
+  ConnectCommands();
+}
+
+formMain::~formMain() = default;
+
+void formMain::BuildControls() {
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("centralWidget"));
+  setCentralWidget(central);
+
+  const QFont tahoma(QStringLiteral("Tahoma"), 8);
+
+  cmbGames = new QListWidget(central);
+  cmbGames->setObjectName(QStringLiteral("cmbGames"));
+  cmbGames->setFont(tahoma);
+  QPalette listPalette = cmbGames->palette();
+  listPalette.setColor(QPalette::Text, QColor(0, 0, 128));  // dark blue
+  cmbGames->setPalette(listPalette);
+  cmbGames->setSelectionMode(QAbstractItemView::SingleSelection);
+  cmbGames->setGeometry(8, 8, 310, 285);
+
+  Option1 = new QPushButton(QStringLiteral("D3D"), central);
+  Option2 = new QPushButton(QStringLiteral("OGL"), central);
+  Option3 = new QPushButton(QStringLiteral("Glide"), central);
+  auto* renderers = new QButtonGroup(this);
+  int x = 8;
+  for (QPushButton* option : {Option1, Option2, Option3}) {
+    option->setObjectName(option == Option1 ? "Option1" : option == Option2 ? "Option2" : "Option3");
+    option->setCheckable(true);
+    option->setFocusPolicy(Qt::TabFocus);
+    renderers->addButton(option);
+    option->setGeometry(x, 312, 56, 24);
+    x += 58;
+  }
+  renderers->setExclusive(true);
+
+  btnSetup = new QPushButton(QStringLiteral("&Setup"), central);
+  btnSetup->setObjectName(QStringLiteral("btnSetup"));
+  QFont bold = btnSetup->font();
+  bold.setBold(true);
+  btnSetup->setFont(bold);
+  btnSetup->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
+  btnSetup->setGeometry(184, 312, 64, 24);
+
+  Command1 = new QPushButton(QStringLiteral("Play"), central);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setDefault(true);
+  Command1->setAutoDefault(true);
+  Command1->setGeometry(254, 312, 64, 24);
+
+  btnViewOutput = new QPushButton(QStringLiteral("View Output"), central);
+  btnViewOutput->setObjectName(QStringLiteral("btnViewOutput"));
+  btnViewOutput->hide();
+  connect(btnViewOutput, &QPushButton::clicked, this, &formMain::ViewOutput);
+
+  Image1 = new ClickLabel(central);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setScaledContents(true);
+  Image1->setToolTip(QStringLiteral("Click to start"));
+  Image1->setGeometry(326, 8, TwipsToPixels(5910), 285);
+
+  lblCredits[0] = new ClickLabel(central);
+  lblCredits[0]->setObjectName(QStringLiteral("lblCredits(0)"));
+  lblCredits[0]->setStyleSheet(QStringLiteral("color: gray;"));
+  lblCredits[0]->setToolTip(QString(kEmulatorWebAddress));
+  // Small type, and a second line where the font is wider than Tahoma: the whole
+  // credit line stays readable under the picture.
+  QFont smallType(QStringLiteral("Tahoma"));
+  smallType.setPointSizeF(7);
+  lblCredits[0]->setFont(smallType);
+  lblCredits[0]->setWordWrap(true);
+  lblCredits[0]->setGeometry(326, 295, TwipsToPixels(5910), 22);
+
+  lblCredits[1] = new ClickLabel(FrontEndCreditLine(), central);
+  lblCredits[1]->setObjectName(QStringLiteral("lblCredits(1)"));
+  QFont underlined = lblCredits[1]->font();
+  underlined.setUnderline(true);
+  lblCredits[1]->setFont(underlined);
+  lblCredits[1]->setFrameShape(QFrame::Box);
+  lblCredits[1]->setStyleSheet(QStringLiteral("background: white;"));
+  lblCredits[1]->setAlignment(Qt::AlignCenter);
+  lblCredits[1]->setToolTip(QString(kFrontEndWebAddress));
+  lblCredits[1]->setGeometry(326 + TwipsToPixels(5910) - 120, 318, 120, 18);
+  for (int i = 0; i < 2; ++i) {
+    lblCredits[i]->setCursor(Qt::PointingHandCursor);
+    connect(lblCredits[i], &ClickLabel::clicked, this, [this, i] { OpenCredit(i); });
+  }
+
+  tmrImages = new QTimer(this);
+  tmrImages->setObjectName(QStringLiteral("tmrImages"));
+  tmrImages->setInterval(5000);
+
+}
+
+void formMain::BuildMenus() {
+  mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+  mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  mnuFileOutput = mnuFile->addAction(QStringLiteral("View Output File..."), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                                     &formMain::ViewOutput);
+  mnuFileOutput->setObjectName(QStringLiteral("mnuFileOutput"));
+  mnuFileTrainer = mnuFile->addAction(QStringLiteral("Start Trainer"), QKeySequence(Qt::CTRL | Qt::Key_T), this,
+                                      &formMain::StartTrainer);
+  mnuFileTrainer->setObjectName(QStringLiteral("mnuFileTrainer"));
+  mnuFileTrainer->setVisible(false);
+  mnuFileSep1 = mnuFile->addSeparator();
+  mnuFileSep1->setObjectName(QStringLiteral("mnuFileSep1"));
+  mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+  mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
+
+  mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
+  mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+  mnuOptionsVideo = mnuOptions->addAction(QStringLiteral("&Video Setup..."));
+  mnuOptionsVideo->setShortcut(QKeySequence(Qt::Key_F2));
+  mnuOptionsVideo->setObjectName(QStringLiteral("mnuOptionsVideo"));
+  mnuController = mnuOptions->addAction(QStringLiteral("&Controller Setup..."));
+  mnuController->setShortcut(QKeySequence(Qt::Key_F3));
+  mnuController->setObjectName(QStringLiteral("mnuController"));
+  mnuOptionsSetup = mnuOptions->addAction(QStringLiteral("&Setup..."));
+  mnuOptionsSetup->setShortcut(QKeySequence(Qt::Key_F8));
+  mnuOptionsSetup->setObjectName(QStringLiteral("mnuOptionsSetup"));
+
+  mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  mnuAbout = mnuHelp->addAction(QStringLiteral("&About Vexa..."), QKeySequence(Qt::Key_F1), this, &formMain::ShowAbout);
+  mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+}
+
+void formMain::Load() {
+  // Each step stands on its own: a failing one is skipped and the next runs.
+  AppPath = settings_.Get(kSettings, QStringLiteral("AppPath"), QCoreApplication::applicationDirPath());
+  if (!AppPath.endsWith(kSep)) AppPath += kSep;
+  emulatorPath_ = AppPath + QStringLiteral("Vexa.exe");
+  VexaVer = QStringLiteral("0.9");
+
+  if (!FileExists(emulatorPath_)) {
+    Command1->setEnabled(false);
+    QMessageBox::information(this, QString(kProgramTitle), emulatorPath_ + QStringLiteral(" does not exist."));
+  } else {
+    VexaVer = IdentifyRelease(emulatorPath_);
+  }
+
+  if (VexaVer != settings_.Get(kSettings, QStringLiteral("LastUsedVersion"), QStringLiteral("0.5"))) {
+    RewriteEmulatorConfigForRelease();
+  }
+
+  lblCredits[0]->setText(EmulatorCreditLine(VexaVer));
+
+  LoadGameList();
+  if (cmbGames->count() == 0) {
+    cmbGames->setEnabled(false);
+    Command1->setEnabled(false);
+  } else {
+    // A position past the end (or no number at all) leaves the first line selected.
+    if (const auto stored = settings_.GetNumber(kSettings, QStringLiteral("LastUsedGame"), 0)) {
+      const double row = RoundHalfEven(*stored);
+      if (row >= 0 && row < cmbGames->count()) cmbGames->setCurrentRow(static_cast<int>(row));
+    }
+    if (cmbGames->currentRow() < 0) cmbGames->setCurrentRow(0);
+  }
+
+  SelectRendererAtStartup();
+  EnableRendererOptions();
+
+  // A stored switch that is no number leaves the member as it was.
+  auto readSwitch = [this](const char* key, double fallback, int16_t& member) {
+    if (const auto v = settings_.GetNumber(kSettings, QString::fromLatin1(key), fallback)) {
+      member = RoundHalfEven(*v) != 0 ? 1 : 0;
+    }
+  };
+  readSwitch("Close", 0, CloseFrontend);
+  readSwitch("GameSetting", 1, UseGameSetting);
+  readSwitch("Bezel", 0, UseBezel);
+
+  cmbGames->resize(cmbGames->width(), 300);
+
+  if (const auto interval = settings_.GetNumber(kSettings, QStringLiteral("ShotInterval"), 5000)) {
+    const double ms = RoundHalfEven(*interval);
+    if (ms >= 0 && ms <= 65535) tmrImages->setInterval(static_cast<int>(ms));
+  }
+
+  mnuFileTrainer->setVisible(FileExists(AppPath + QStringLiteral("Vexa 0.9 Trainer.exe")) &&
+                             VexaVer == QLatin1String("0.9"));
+  if (settings_.GetNumber(kSettings, QStringLiteral("StartTrainer"), 0) == 1.0 && mnuFileTrainer->isVisible()) {
+    StartTrainer();
+  }
+  loaded_ = true;
+}
+
+void formMain::LoadGameList() {
+  gameTable_ = BuildGameTable(VexaVer, AppPath);
+  const QStringList entries = GameListEntries(gameTable_, ListAvailableGamesOn(settings_), FindRomsFolder(AppPath));
+  cmbGames->clear();
+  cmbGames->addItems(entries);
+  if (cmbGames->count() > 0) cmbGames->setCurrentRow(0);
+}
+
+QString formMain::SelectedEntryText() const {
+  const QListWidgetItem* item = cmbGames->currentItem();
+  return item && cmbGames->currentRow() >= 0 ? item->text() : QString();
+}
+
+void formMain::closeEvent(QCloseEvent* event) {
+  if (loaded_) SaveState();
+  event->accept();
+}
+
+void formMain::SaveState() {
+  settings_.Set(kSettings, QStringLiteral("LastUsedGame"), QString::number(cmbGames->currentRow()));
+  settings_.Set(kSettings, QStringLiteral("Close"), QString::number(CloseFrontend));
+  settings_.Set(kSettings, QStringLiteral("LastUsedVersion"), VexaVer);
+  settings_.Set(kSettings, QStringLiteral("Bezel"), QString::number(UseBezel));
+  settings_.Set(kSettings, QStringLiteral("GameSetting"), QString::number(UseGameSetting));
+  settings_.Set(kSettings, QStringLiteral("LastUsedRenderer"),
+                Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
+  settings_.Sync();
+}
+
+void formMain::SelectRendererAtStartup() {
+  const Renderer renderer =
+      StartupRenderer(AppPath, settings_.Get(kSettings, QStringLiteral("LastUsedRenderer"), QStringLiteral("0")));
+  QPushButton* option = renderer == Renderer::Glide    ? Option3
+                        : renderer == Renderer::OpenGL ? Option2
+                                                       : Option1;
+  // Selecting an option runs its Click, as a click by the user would.
+  option->setChecked(true);
+  RendererOptionClick(option);
+}
+
+void formMain::EnableRendererOptions() {
+  // Decided once: a selected option whose plug-in is missing stays selected.
+  Option1->setEnabled(FileExists(AppPath + RendererPluginName(Renderer::Direct3D)));
+  Option2->setEnabled(FileExists(AppPath + RendererPluginName(Renderer::OpenGL)));
+  Option3->setEnabled(FileExists(AppPath + RendererPluginName(Renderer::Glide)));
+}
+
+void formMain::ConnectRendererOptions() {
+  for (QPushButton* option : {Option1, Option2, Option3}) {
+    connect(option, &QPushButton::clicked, this, [this, option] { RendererOptionClick(option); });
+  }
+}
+
+void formMain::RendererOptionClick(QPushButton* option) {
+  const Renderer renderer = option == Option3   ? Renderer::Glide
+                            : option == Option2 ? Renderer::OpenGL
+                                                : Renderer::Direct3D;
+  // A copy that fails (the emulator may hold renderer.vxp open) leaves the old plug-in.
+  InstallRenderer(AppPath, renderer);
+  cmbGames->setFocus();
+}
+
+void formMain::ShowBezel(const QString& caption) {
+  // Filled in with the bezel window.
+  Q_UNUSED(caption);
+}
+
+void formMain::StartTrainer() {
+  platform_.ShellOpen(AppPath + QStringLiteral("Vexa 0.9 Trainer.exe"));
+}
+
+void formMain::ViewOutput() {
+  const QString path = AppPath + QStringLiteral("output.txt");
+  if (FileExists(path)) {
+    platform_.ShellOpen(path);
+  } else {
+    QMessageBox::information(this, QString(kProgramTitle),
+                             QStringLiteral("File '") + path + QStringLiteral("' does not exist."));
+  }
+}
+
+void formMain::ShowAbout() {
+  QMessageBox::information(this, QString(kProgramTitle),
+                           lblCredits[0]->text() + QStringLiteral("\n\nFront end by ") +
+                               QString(kFrontEndAuthor) + QStringLiteral("\n") +
+                               QString(kFrontEndWebAddress));
+}
+
+void formMain::OpenCredit(int index) {
+  platform_.ShellOpen(lblCredits[index]->toolTip());
+}
+
+}  // namespace vexa

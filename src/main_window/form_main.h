@@ -1,0 +1,149 @@
+#pragma once
+// The main window: game list, preview, Play, renderer choice, Setup, credits and
+// menus. It owns the state every other window reads: the emulator folder, the
+// release, the three switches and the game list.
+
+#include "core/launcher/catalogue.h"
+#include "widgets/dialog_context.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace vexa {
+
+class Platform;
+class SettingsStore;
+
+enum class Layout { Wide, Compact };
+
+// A label that reports clicks (the preview picture and the credit lines).
+class ClickLabel;
+
+class formMain : public QMainWindow, public SetupHost {
+  Q_OBJECT
+
+ public:
+  formMain(SettingsStore& settings, Platform& platform, Layout layout, QWidget* parent = nullptr);
+  ~formMain() override;
+
+  // Start-up: finds the emulator, identifies its release, fills the game list and
+  // restores the previous run's state. Runs once, before the window is shown.
+  void Load();
+
+  // Rebuilds the game table and the list, then selects the first line.
+  void LoadGameList();
+
+  // The text of the selected list line; empty when none is selected.
+  QString SelectedEntryText() const;
+
+  // The commands of the menus and the Setup button (form_main_commands.cpp).
+  // Each dialog opens modally over the main window.
+  void ShowSetupDialog();
+  void ShowVideoDialog() override;
+  void ShowControllerDialog() override;
+
+  // What a dialog opened over `owner` (this window when null) reads of the front end.
+  DialogContext Context(QWidget* owner = nullptr) const;
+  // The switches, as the setup dialog edits them.
+  FrontEndSwitches Switches() const override;
+  void SetSwitches(const FrontEndSwitches& switches) override;
+
+  // "Play": starts the selected game, waits for the emulator to show signs of
+  // life, reports its error or hands over (form_main_launch.cpp).
+  void Play();
+  // The wait after a start is made of passes of this length (one second);
+  // tests shorten it.
+  void SetLaunchPassLength(int milliseconds) { launchPassMs_ = milliseconds; }
+  // How many passes the last wait took; 0 when the last Play did not wait.
+  int LastLaunchPasses() const { return lastLaunchPasses_; }
+
+  // Shared state, read and written by the other windows.
+  QString AppPath;   // the emulator folder, ending in the folder separator
+  QString VexaVer;   // the emulator release
+  int16_t UseGameSetting = 0;
+  int16_t UseBezel = 0;
+  int16_t CloseFrontend = 0;
+
+  // Controls, named as the other windows and the tests know them.
+  QListWidget* cmbGames = nullptr;
+  QPushButton* Command1 = nullptr;  // "Play"
+  ClickLabel* Image1 = nullptr;     // preview picture
+  QPushButton* Option1 = nullptr;   // "D3D"
+  QPushButton* Option2 = nullptr;   // "OGL"
+  QPushButton* Option3 = nullptr;   // "Glide"
+  QPushButton* btnSetup = nullptr;
+  QPushButton* btnViewOutput = nullptr;
+  QTimer* tmrImages = nullptr;
+  std::array<ClickLabel*, 2> lblCredits{};
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuOptions = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuFileOutput = nullptr;
+  QAction* mnuFileTrainer = nullptr;
+  QAction* mnuFileSep1 = nullptr;
+  QAction* mnuFileExit = nullptr;
+  QAction* mnuOptionsVideo = nullptr;
+  QAction* mnuController = nullptr;
+  QAction* mnuOptionsSetup = nullptr;
+  QAction* mnuAbout = nullptr;
+
+  const GameTable& gameTable() const { return gameTable_; }
+  SettingsStore& settings() { return settings_; }
+  Platform& platform() { return platform_; }
+  QString EmulatorPath() const { return emulatorPath_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void SaveState();  // shut-down
+
+  // Seams filled by the renderer-choice, setup-dialog and trainer work.
+  void RewriteEmulatorConfigForRelease();
+  void SelectRendererAtStartup();
+  void EnableRendererOptions();
+  void StartTrainer();
+  // Filled in with the bezel window: takes the caption, then shows it modally.
+  void ShowBezel(const QString& caption);
+
+  // The renderer options' Click: installs the option's plug-in.
+  void ConnectRendererOptions();
+  void RendererOptionClick(QPushButton* option);
+
+  // Play's triggers and its wait (form_main_launch.cpp).
+  void ConnectPlay();
+  // The menus' and the Setup button's triggers (form_main_commands.cpp).
+  void ConnectCommands();
+  // The output read by the last pass; tells whether a close was asked for meanwhile.
+  QString WaitForSignsOfLife(bool* closeRequested);
+
+  void ViewOutput();
+  void ShowAbout();
+  void OpenCredit(int index);
+
+  SettingsStore& settings_;
+  Platform& platform_;
+  Layout layout_;
+  QString emulatorPath_;
+  GameTable gameTable_;
+  bool loaded_ = false;
+  int launchPassMs_ = 1000;
+  int lastLaunchPasses_ = 0;
+  bool launching_ = false;
+};
+
+}  // namespace vexa

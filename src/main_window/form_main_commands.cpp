@@ -1,0 +1,120 @@
+// The main window's commands: the setup, video and controller dialogs from the
+// menus and the Setup button, and the setup dialog's hidden run after a release
+// change.
+#include "main_window/form_main.h"
+
+#include "common/text.h"
+#include "dialogs/settings/form_config.h"
+#include "dialogs/video/form_glide.h"
+#include "dialogs/video/form_video.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <functional>
+
+namespace vexa {
+
+namespace {
+
+// The Setup button's right click: a press of the right button, with the
+// keyboard modifiers held at that moment.
+class RightPress : public QObject {
+ public:
+  RightPress(QWidget* button, std::function<void(Qt::KeyboardModifiers)> action)
+      : QObject(button), action_(std::move(action)) {
+    button->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) {
+      const auto* press = static_cast<QMouseEvent*>(event);
+      if (press->button() == Qt::RightButton && static_cast<QWidget*>(watched)->isEnabled()) {
+        action_(press->modifiers());
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(Qt::KeyboardModifiers)> action_;
+};
+
+}  // namespace
+
+void formMain::ConnectCommands() {
+  connect(btnSetup, &QPushButton::clicked, this, &formMain::ShowSetupDialog);
+  new RightPress(btnSetup, [this](Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+      ShowControllerDialog();
+    } else {
+      ShowVideoDialog();
+    }
+  });
+  connect(mnuOptionsVideo, &QAction::triggered, this, [this] { ShowVideoDialog(); });
+  connect(mnuController, &QAction::triggered, this, [this] { ShowControllerDialog(); });
+  connect(mnuOptionsSetup, &QAction::triggered, this, &formMain::ShowSetupDialog);
+}
+
+void formMain::ShowSetupDialog() {
+  {
+    formConfig dialog(Context(), *this);
+    dialog.exec();
+  }
+  // The roms folder or the filter may have changed, Accepted or not.
+  LoadGameList();
+  // A list that was empty at start-up may have games now, and the other way round.
+  const bool games = cmbGames->count() > 0;
+  cmbGames->setEnabled(games);
+  Command1->setEnabled(games && FileExists(emulatorPath_));
+}
+
+void formMain::ShowVideoDialog() {
+  // The dialog of the renderer that is selected.
+  if (Option3->isChecked()) {
+    formGlide::Show(Context());
+  } else {
+    formVideo::Show(Context());
+  }
+}
+
+void formMain::ShowControllerDialog() {
+  // Opens the controller dialog once it exists; until then the command does nothing.
+}
+
+void formMain::RewriteEmulatorConfigForRelease() {
+  // The setup dialog, never shown: its opening reads the old file, its Accept
+  // writes the new release's lines. Nothing is reported from here.
+  formConfig dialog(Context(), *this);
+  dialog.Accept(/*silent=*/true);
+}
+
+DialogContext formMain::Context(QWidget* owner) const {
+  DialogContext context;
+  context.Owner = owner ? owner : const_cast<formMain*>(this);
+  context.AppPath = AppPath;
+  context.VexaVer = VexaVer;
+  context.EntryText = SelectedEntryText();
+  context.UseGameSetting = UseGameSetting != 0;
+  context.Icon = windowIcon();
+  context.Settings = &settings_;
+  context.Shell = &platform_;
+  return context;
+}
+
+FrontEndSwitches formMain::Switches() const {
+  return {UseBezel != 0, UseGameSetting != 0, CloseFrontend != 0};
+}
+
+void formMain::SetSwitches(const FrontEndSwitches& switches) {
+  UseBezel = switches.UseBezel ? 1 : 0;
+  UseGameSetting = switches.UseGameSetting ? 1 : 0;
+  CloseFrontend = switches.CloseFrontend ? 1 : 0;
+}
+
+}  // namespace vexa

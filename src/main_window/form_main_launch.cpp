@@ -1,0 +1,178 @@
+// "Play": the main window's part of starting a game. What needs no window
+// (files, batch line, arguments, the wait's rule) is in launch.h.
+#include "main_window/form_main.h"
+
+#include "common/text.h"
+#include "widgets/click_label.h"
+#include "core/launcher/emulator.h"
+#include "core/launcher/launch.h"
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace vexa {
+
+namespace {
+
+// Enter in the game list presses "Play", the window's default button; a main
+// window has no dialog to do that for it.
+class EnterPresses : public QObject {
+ public:
+  EnterPresses(QPushButton* button, QObject* parent) : QObject(parent), button_(button) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (!key->isAutoRepeat()) button_->click();  // does nothing while it is disabled
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPushButton* button_;
+};
+
+// While the front end waits for the emulator its window keeps painting but
+// takes no input: input meant for it is dropped (so an impatient second click
+// starts no second game), and a request to close it is kept for after the wait.
+class InputBlocker : public QObject {
+ public:
+  InputBlocker(QWidget* window, bool* closeRequested) : window_(window), closeRequested_(closeRequested) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~InputBlocker() override {
+    // Input the window system held back during the wait arrives now, and is dropped too.
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!BelongsToWindow(watched)) return false;
+    if (event->type() == QEvent::Close && watched == window_) {
+      event->ignore();
+      *closeRequested_ = true;
+      return true;
+    }
+    return IsInput(event->type());
+  }
+
+ private:
+  bool BelongsToWindow(const QObject* object) const {
+    for (; object; object = object->parent()) {
+      if (object == window_) return true;
+    }
+    return false;
+  }
+
+  static bool IsInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
+      case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu:
+      case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd:
+      case QEvent::TabletPress: case QEvent::TabletRelease: case QEvent::TabletMove:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  QWidget* window_;
+  bool* closeRequested_;
+};
+
+}  // namespace
+
+void formMain::ConnectPlay() {
+  connect(Command1, &QPushButton::clicked, this, &formMain::Play);
+  // The preview starts the game whether or not "Play" is enabled.
+  connect(Image1, &ClickLabel::clicked, this, &formMain::Play);
+  cmbGames->installEventFilter(new EnterPresses(Command1, this));
+}
+
+void formMain::Play() {
+  const QString entry = SelectedEntryText();
+  // One start at a time; and with no game selected there is nothing to start.
+  if (launching_ || entry.isEmpty()) return;
+  launching_ = true;
+  const auto done = qScopeGuard([this] { launching_ = false; });
+  lastLaunchPasses_ = 0;
+  const bool perGame = UseGameSetting != 0;
+
+  tmrImages->stop();  // until the next selection
+  ApplyControllerCopy(AppPath, entry, perGame);
+  const LaunchPlan plan = PlanLaunch(AppPath, entry, perGame, Option3->isChecked());
+
+  const QString batchPath = AppPath + QStringLiteral("VexaFE.bat");
+  const QString outputPath = AppPath + QStringLiteral("output.txt");
+  DeleteFileQuiet(outputPath);
+  DeleteFileQuiet(batchPath);
+  const bool batchWritten = WriteFileAtomic(batchPath, BatchFileBytes(emulatorPath_, plan)) && FileExists(batchPath);
+
+  EmulatorStart start;
+  start.program = emulatorPath_;
+  start.arguments = EmulatorArguments(plan);
+  start.argumentText = ArgumentText(plan);
+  start.workingFolder = AppPath;
+  if (batchWritten) {
+    start.batchFile = batchPath;
+    start.outputFile = outputPath;
+  }
+  // Nothing runs: neither wait nor hand over for a game that did not start.
+  if (!platform_.StartEmulator(start)) return;
+
+  // Without the batch file there is no output to watch: hand over at once.
+  bool closeRequested = false;
+  if (batchWritten) {
+    const QString output = WaitForSignsOfLife(&closeRequested);
+    if (OutputReportsError(output)) {
+      QMessageBox box(QMessageBox::Information, windowTitle(), output, QMessageBox::Ok, this);
+      box.setTextFormat(Qt::PlainText);  // the emulator's words, never markup
+      box.exec();
+      if (closeRequested) close();
+      return;
+    }
+  }
+
+  if (UseBezel) {
+    ShowBezel(BezelCaption(entry));
+  } else if (CloseFrontend) {
+    close();
+    return;
+  }
+  if (closeRequested) close();
+}
+
+QString formMain::WaitForSignsOfLife(bool* closeRequested) {
+  const QString outputPath = AppPath + QStringLiteral("output.txt");
+  const InputBlocker blocker(this, closeRequested);
+  const WaitOutcome outcome = WaitForEmulator(
+      [this] {
+        // Paint and timers go on; input waits for the blocker.
+        QEventLoop loop;
+        QTimer::singleShot(launchPassMs_, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+      },
+      [&outputPath] { return ReadWholeFile(outputPath); },
+      [this] {
+        return platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle09)) != 0 ||
+               platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle11)) != 0;
+      });
+  lastLaunchPasses_ = outcome.passes;
+  return outcome.output;
+}
+
+}  // namespace vexa

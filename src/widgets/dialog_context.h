@@ -1,0 +1,44 @@
+#pragma once
+// What a dialog (and the bezel window) needs of the front end, handed in by
+// whoever opens it. The dialogs never see the main window itself.
+
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+
+namespace vexa {
+
+class Platform;
+class SettingsStore;
+
+struct DialogContext {
+  QWidget* Owner = nullptr;   // the window the dialog opens over, modally
+  QString AppPath;            // the emulator folder, ending in the folder separator
+  QString VexaVer;            // the emulator release
+  QString EntryText;          // the selected game's list line; empty when none is selected
+  bool UseGameSetting = false;
+  QIcon Icon;
+  SettingsStore* Settings = nullptr;  // the front end's own settings
+  Platform* Shell = nullptr;          // opening addresses, finding other programs' windows
+};
+
+// The front end's switches that the setup dialog edits.
+struct FrontEndSwitches {
+  bool UseBezel = false;
+  bool UseGameSetting = false;
+  bool CloseFrontend = false;
+};
+
+// What the setup dialog asks of the window that opened it: its switches, and the
+// two dialogs its "Video" and "Controller" buttons open.
+class SetupHost {
+ public:
+  virtual ~SetupHost() = default;
+  virtual FrontEndSwitches Switches() const = 0;
+  virtual void SetSwitches(const FrontEndSwitches& switches) = 0;
+  virtual void ShowVideoDialog() = 0;
+  virtual void ShowControllerDialog() = 0;
+};
+
+}  // namespace vexa

@@ -1,0 +1,96 @@
+#include "widgets/dialog_controls.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vexa {
+
+TwoStateCheckBox::TwoStateCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+
+void TwoStateCheckBox::nextCheckState() {
+  setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  setTristate(false);
+}
+
+DigitBox::DigitBox(const QString& text, QWidget* parent, int typedLength)
+    : QLineEdit(parent), typedLength_(typedLength) {
+  setValue(text);
+  // The typing limit never cuts a longer value that is already in the box.
+  connect(this, &QLineEdit::textChanged, this,
+          [this](const QString& now) { setMaxLength(std::max<int>(typedLength_, now.size())); });
+  const int digits = fontMetrics().horizontalAdvance(QString(typedLength_ + 1, u'0'));
+  setFixedWidth(digits + 12);
+}
+
+void DigitBox::setValue(const QString& text) {
+  setMaxLength(std::max<int>(typedLength_, text.size()));
+  setText(text);
+}
+
+void DigitBox::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool character = typed.size() == 1 && typed.at(0).isPrint() && !shortcut;
+  if (character) {
+    const QChar c = typed.at(0);
+    const bool digit = c >= u'0' && c <= u'9';
+    if (!digit || text().size() - selectedText().size() >= typedLength_) {
+      event->accept();  // swallowed: not passed on to the dialog either
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void DigitBox::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  selectAll();
+  // A click goes on to place the cursor; select again once it has.
+  if (event->reason() == Qt::MouseFocusReason) QTimer::singleShot(0, this, &QLineEdit::selectAll);
+}
+
+QString ControlArrayName(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+TwoStateCheckBox* NewCheck(const char* arrayName, int index, const char* caption, bool ticked, QWidget* parent) {
+  auto* box = new TwoStateCheckBox(QString::fromLatin1(caption), parent);
+  box->setObjectName(ControlArrayName(arrayName, index));
+  box->setChecked(ticked);
+  return box;
+}
+
+QComboBox* NewList(const QString& name, const QStringList& items, QWidget* parent) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(name);
+  list->addItems(items);
+  list->setCurrentIndex(-1);
+  return list;
+}
+
+QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QFrame* NewRule(const QString& name, QWidget* parent) {
+  auto* rule = new QFrame(parent);
+  rule->setObjectName(name);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  return rule;
+}
+
+void ChooseItem(QComboBox* list, int index) {
+  if (index < -1 || index >= list->count()) return;
+  list->setCurrentIndex(index);
+  emit list->activated(index);
+}
+
+}  // namespace vexa

@@ -1,0 +1,230 @@
+// The parts of a game start that need no window: the files passed, the batch
+// line and the arguments, the wait's rule, and starting the program itself.
+#include "core/launcher/launch.h"
+
+#include "common/text.h"
+#include "platform/platform.h"
+#include "stand_in/stand_in_control.h"
+#include "support/temp_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+namespace {
+
+const QString kGame = QStringLiteral("11 Street Fighter EX 2 PLUS (JP 990611)");
+
+QString Quoted(const QString& path) {
+  return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+}  // namespace
+
+TEST(Launch, BatchLineAndArgumentsFollowTheFilesPresent) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;  // written under the emulator folder, one byte each
+    bool useGameSetting;
+    bool glide;
+    const char* config;    // expected, relative to the emulator folder; "" for none
+    const char* renderer;  // the same
+  };
+  const QString copy = "cfg/" + kGame;
+  const Case cases[] = {
+      {"both main files", {"vexa.cfg", "renderer.cfg"}, false, false, "vexa.cfg", "renderer.cfg"},
+      {"none", {}, true, false, "", ""},
+      {"only the renderer file", {"renderer.cfg"}, false, false, "", "renderer.cfg"},
+      {"copies win when on", {"vexa.cfg", "renderer.cfg", "cfg/#_vexa.cfg", "cfg/#_renderer.cfg"}, true, false,
+       "cfg/#_vexa.cfg", "cfg/#_renderer.cfg"},
+      {"copies stay out when off", {"vexa.cfg", "renderer.cfg", "cfg/#_vexa.cfg", "cfg/#_renderer.cfg"}, false,
+       false, "vexa.cfg", "renderer.cfg"},
+      {"a copy without a main file", {"cfg/#_vexa.cfg"}, true, false, "cfg/#_vexa.cfg", ""},
+      {"glide takes its own file", {"renderer.cfg", "glide_renderer.cfg"}, false, true, "", "glide_renderer.cfg"},
+      {"glide takes its copy", {"glide_renderer.cfg", "cfg/#_glide_renderer.cfg", "cfg/#_renderer.cfg"}, true,
+       true, "", "cfg/#_glide_renderer.cfg"},
+      {"glide without its file passes none", {"renderer.cfg"}, false, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    test::TempEnv env;
+    auto path = [&](const char* relative) { return QString::fromLatin1(relative).replace("#", kGame); };
+    for (const char* file : c.files) env.write(path(file), "x");
+    const QString app = env.appPath();
+    // Paths are built with the system's separator.
+    auto full = [&](const char* relative) {
+      return *relative ? app + path(relative).replace(QLatin1Char('/'), kSep) : QString();
+    };
+
+    const LaunchPlan plan = PlanLaunch(app, kGame, c.useGameSetting, c.glide);
+    EXPECT_EQ(plan.gameNumber, 11) << c.name;
+    EXPECT_EQ(plan.configFile, full(c.config)) << c.name;
+    EXPECT_EQ(plan.rendererConfigFile, full(c.renderer)) << c.name;
+
+    QString line = Quoted(app + "Vexa.exe") + " 11";
+    QStringList arguments{"11"};
+    if (*c.config) {
+      line += " --use-config-file=" + Quoted(full(c.config));
+      arguments << "--use-config-file=" + full(c.config);
+    }
+    if (*c.renderer) {
+      line += " --use-renderer-cfg-file=" + Quoted(full(c.renderer));
+      arguments << "--use-renderer-cfg-file=" + full(c.renderer);
+    }
+    line += " >output.txt";
+    EXPECT_EQ(BatchLine(app + "Vexa.exe", plan), line) << c.name;
+    EXPECT_EQ(BatchFileBytes(app + "Vexa.exe", plan), line.toLocal8Bit() + "\r\n") << c.name;
+    EXPECT_EQ(EmulatorArguments(plan), arguments) << c.name;
+  }
+}
+
+TEST(Launch, TheDescribedLineForGame11) {
+  const LaunchPlan plan{11, "C:\\VEXA\\vexa.cfg", "C:\\VEXA\\renderer.cfg"};
+  EXPECT_EQ(BatchLine("C:\\VEXA\\Vexa.exe", plan),
+            "\"C:\\VEXA\\Vexa.exe\" 11 --use-config-file=\"C:\\VEXA\\vexa.cfg\" "
+            "--use-renderer-cfg-file=\"C:\\VEXA\\renderer.cfg\" >output.txt");
+  EXPECT_EQ(ArgumentText(plan),
+            "11 --use-config-file=\"C:\\VEXA\\vexa.cfg\" --use-renderer-cfg-file=\"C:\\VEXA\\renderer.cfg\"");
+  EXPECT_EQ(BatchLine("C:\\VEXA\\Vexa.exe", LaunchPlan{11, {}, {}}), "\"C:\\VEXA\\Vexa.exe\" 11 >output.txt");
+}
+
+#ifdef _WIN32
+TEST(Launch, APercentInAPathStaysLiteralInTheBatchFile) {
+  const LaunchPlan plan{3, "C:\\100%\\cfg\\3 Game %PATH%_vexa.cfg", {}};
+  EXPECT_EQ(BatchLine("C:\\100%\\Vexa.exe", plan),
+            "\"C:\\100%%\\Vexa.exe\" 3 --use-config-file=\"C:\\100%%\\cfg\\3 Game %%PATH%%_vexa.cfg\" >output.txt");
+  // Without the command interpreter in between the path stays as it is.
+  EXPECT_EQ(ArgumentText(plan), "3 --use-config-file=\"C:\\100%\\cfg\\3 Game %PATH%_vexa.cfg\"");
+}
+#endif
+
+TEST(Launch, TheControllerCopyReplacesTheMainFileOnlyWhenOnAndPresent) {
+  test::TempEnv env;
+  env.write("controller.cfg", "main");
+  EXPECT_FALSE(ApplyControllerCopy(env.appPath(), kGame, true));  // no copy
+  env.write("cfg/" + kGame + "_controller.cfg", "");
+  EXPECT_FALSE(ApplyControllerCopy(env.appPath(), kGame, true));  // empty copy counts as none
+  env.write("cfg/" + kGame + "_controller.cfg", "game");
+  EXPECT_FALSE(ApplyControllerCopy(env.appPath(), kGame, false));
+  EXPECT_EQ(env.read("controller.cfg"), "main");
+  EXPECT_TRUE(ApplyControllerCopy(env.appPath(), kGame, true));
+  EXPECT_EQ(env.read("controller.cfg"), "game");
+}
+
+TEST(Launch, OnlyUpperCaseErrorIsAnError) {
+  EXPECT_TRUE(OutputReportsError("Loading...\r\nERROR: rom set not found\r\n"));
+  EXPECT_TRUE(OutputReportsError("xERRORx"));
+  EXPECT_FALSE(OutputReportsError("error: lower case is no error"));
+  EXPECT_FALSE(OutputReportsError("Error"));
+  EXPECT_FALSE(OutputReportsError(""));
+}
+
+TEST(Launch, BezelCaptionIsTheTitlePart) {
+  EXPECT_EQ(BezelCaption(kGame), "VeXa - Street Fighter EX 2 PLUS (JP 990611)");
+  EXPECT_EQ(BezelCaption("7"), "VeXa - 7");
+}
+
+TEST(Launch, TheWaitEndsOnOutputOrWindowAndLastsAtMostElevenPasses) {
+  struct Case {
+    const char* name;
+    int outputFromPass;  // 0: never
+    int windowFromPass;  // 0: never
+    int passes;
+    bool windowFound;
+  };
+  const Case cases[] = {
+      {"output at once", 1, 0, 1, false},
+      {"output on the third pass", 3, 0, 3, false},
+      {"a window 3.5 passes after the start", 0, 4, 4, true},
+      {"output and window on the same pass", 2, 2, 2, true},
+      {"neither", 0, 0, 11, false},
+      {"output on the eleventh pass", 11, 0, 11, false},
+      {"output too late", 12, 0, 11, false},
+  };
+  for (const Case& c : cases) {
+    int pass = 0;
+    const WaitOutcome outcome = WaitForEmulator(
+        [&] { ++pass; },
+        [&] { return c.outputFromPass && pass >= c.outputFromPass ? QString("ERROR") : QString(); },
+        [&] { return c.windowFromPass && pass >= c.windowFromPass; });
+    EXPECT_EQ(outcome.passes, c.passes) << c.name;
+    EXPECT_EQ(pass, c.passes) << c.name;
+    EXPECT_EQ(outcome.windowFound, c.windowFound) << c.name;
+    EXPECT_EQ(outcome.output.isEmpty(), !(c.outputFromPass && c.outputFromPass <= c.passes)) << c.name;
+  }
+}
+
+// Starting the program itself, as every platform but Windows does.
+class EmulatorStartTest : public ::testing::Test {
+ protected:
+  EmulatorStart StartOf(const QString& program) const {
+    EmulatorStart start;
+    start.program = program;
+    start.arguments = {"11", "--use-config-file=" + env.appPath() + "cfg/11 a b_vexa.cfg"};
+    start.workingFolder = env.appPath();
+    start.outputFile = env.appPath() + "output.txt";
+    return start;
+  }
+
+  static QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+  test::TempEnv env;
+  test::StandIn standIn;
+  NullPlatform platform;
+};
+
+TEST_F(EmulatorStartTest, RunsTheProgramInTheEmulatorFolderWithItsOutputCaptured) {
+  const QString emulator = env.appPath() + "Vexa.exe";
+  ASSERT_TRUE(test::StandIn::InstallAs(emulator));
+  standIn.SetOutput("started 11\n");
+  env.write("output.txt", "old output that is much longer than the new one");
+  EmulatorStart start = StartOf(emulator);
+  start.workingFolder = QDir::cleanPath(env.appPath());  // the folder without its trailing separator
+  ASSERT_TRUE(platform.StartEmulator(start));
+  ASSERT_TRUE(standIn.WaitForRuns(1));
+  const test::StandInRun run = standIn.Runs().at(0);
+  EXPECT_EQ(run.arguments, start.arguments);
+  EXPECT_EQ(Canonical(run.workingFolder), Canonical(env.appPath()));
+  for (int i = 0; i < 500 && env.read("output.txt") != "started 11\n"; ++i) QThread::msleep(10);
+  EXPECT_EQ(env.read("output.txt"), "started 11\n");
+  ASSERT_EQ(platform.started.size(), 1);
+  EXPECT_EQ(platform.started[0].program, emulator);
+}
+
+TEST_F(EmulatorStartTest, WhatCannotRunIsNotStartedAndNoShellStepsIn) {
+  const QString emulator = env.appPath() + "Vexa.exe";
+  // Missing; not executable; a text that a shell would run as a script.
+  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator)));
+  env.write("Vexa.exe", "touch pwned\n");
+  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator)));
+  QFile::setPermissions(emulator, QFile::permissions(emulator) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator)));
+  QThread::msleep(200);
+  EXPECT_FALSE(env.exists("pwned"));
+  EXPECT_TRUE(standIn.Runs().isEmpty());
+}
+
+#ifndef _WIN32
+TEST_F(EmulatorStartTest, AWindowsProgramRunsThroughWineFromThePath) {
+  QTemporaryDir bin;
+  ASSERT_TRUE(test::StandIn::InstallAs(bin.filePath("wine")));  // the stand-in plays wine
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
+  const QString emulator = env.write("Vexa.exe", "MZ\x90");
+  const bool started = platform.StartEmulator(StartOf(emulator));
+  qputenv("PATH", oldPath);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(standIn.WaitForRuns(1));
+  EXPECT_EQ(standIn.Runs().at(0).arguments, QStringList{emulator} + StartOf(emulator).arguments);
+
+  // Without wine the program does not run at all.
+  qputenv("PATH", QFile::encodeName(QDir::tempPath() + "/no-such-folder"));
+  const bool startedWithoutWine = platform.StartEmulator(StartOf(emulator));
+  qputenv("PATH", oldPath);
+  EXPECT_FALSE(startedWithoutWine);
+}
+#endif

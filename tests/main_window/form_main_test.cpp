@@ -1,0 +1,191 @@
+// The main window's start-up and shut-down, driven through the real window under
+// the offscreen platform, each test with its own emulator folder and settings.
+#include "main_window/form_main.h"
+
+#include "common/text.h"
+#include "widgets/click_label.h"
+#include "core/launcher/emulator.h"
+#include "support/main_window.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+namespace {
+
+constexpr qint64 kRelease11Length = 664064;
+constexpr qint64 kRelease05Length = 434176;
+
+class MainWindowTest : public test::MainWindowFixture {};
+
+}  // namespace
+
+TEST_F(MainWindowTest, WithoutAnEmulatorSaysSoAndListsRelease09Games) {
+  auto w = Start();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "VeXa Front End");
+  EXPECT_EQ(messages[0].text, env.appPath() + "Vexa.exe does not exist.");
+  EXPECT_EQ(messages[0].icon, QMessageBox::Information);
+  EXPECT_FALSE(w->Command1->isEnabled());
+  EXPECT_TRUE(w->cmbGames->isEnabled());
+  EXPECT_EQ(w->VexaVer, "0.9");
+  EXPECT_EQ(w->cmbGames->count(), 26);
+  EXPECT_EQ(w->SelectedEntryText(), "1 Street Fighter EX (JP)");
+  EXPECT_EQ(w->lblCredits[0]->text(), EmulatorCreditLine("0.9"));
+  EXPECT_EQ(w->windowTitle(), "Vexa Front-End 2.2");
+}
+
+TEST_F(MainWindowTest, AnEmptyEmulatorCountsAsMissing) {
+  env.write("Vexa.exe", "");
+  auto w = Start();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(w->Command1->isEnabled());
+}
+
+TEST_F(MainWindowTest, IdentifiesTheReleaseAndListsItsGames) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  auto w = Start();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(w->VexaVer, "1.1");
+  EXPECT_TRUE(w->Command1->isEnabled());
+  ASSERT_EQ(w->cmbGames->count(), 71);
+  EXPECT_EQ(w->cmbGames->item(0)->text(), "1 Star Gladiator (US 960627)");
+  EXPECT_EQ(w->cmbGames->item(70)->text(), "71 Heaven's Gate");
+  EXPECT_EQ(w->cmbGames->height(), 300);
+  EXPECT_EQ(w->tmrImages->interval(), 5000);
+}
+
+TEST_F(MainWindowTest, AppPathEndsInExactlyOneSeparator) {
+  for (const QString& stored : {env.appPath(), env.appPath().chopped(1)}) {
+    env.settings().Set("Settings", "AppPath", stored);
+    auto w = Start();
+    EXPECT_EQ(w->AppPath, env.appPath());
+    EXPECT_EQ(w->EmulatorPath(), env.appPath() + "Vexa.exe");
+  }
+}
+
+TEST_F(MainWindowTest, RestoresTheLastGameWhenItIsStillInTheList) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  struct Case { const char* stored; int row; };
+  const Case cases[] = {{"5", 5}, {"70", 70}, {"71", 0}, {"500", 0}, {"-1", 0}, {"-7", 0}, {"abc", 0}, {"2.5", 2}};
+  for (const Case& c : cases) {
+    env.settings().Set("Settings", "LastUsedGame", c.stored);
+    auto w = Start();
+    EXPECT_EQ(w->cmbGames->currentRow(), c.row) << c.stored;
+  }
+}
+
+TEST_F(MainWindowTest, AnEmptyListDisablesListAndPlay) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  env.settings().Set("Settings", "ListAvailableGames", "1");  // and no ROM folder
+  auto w = Start();
+  EXPECT_EQ(w->cmbGames->count(), 0);
+  EXPECT_FALSE(w->cmbGames->isEnabled());
+  EXPECT_FALSE(w->Command1->isEnabled());
+  EXPECT_EQ(w->SelectedEntryText(), "");
+}
+
+TEST_F(MainWindowTest, ReadsSwitchesAndSkipsValuesThatAreNoNumber) {
+  env.settings().Set("Settings", "Close", "1");
+  env.settings().Set("Settings", "Bezel", "yes");      // no number: stays 0
+  env.settings().Set("Settings", "GameSetting", "0");
+  env.settings().Set("Settings", "ShotInterval", "fast");  // no number: stays 5000
+  auto w = Start();
+  EXPECT_EQ(w->CloseFrontend, 1);
+  EXPECT_EQ(w->UseBezel, 0);
+  EXPECT_EQ(w->UseGameSetting, 0);
+  EXPECT_EQ(w->tmrImages->interval(), 5000);
+
+  env.settings().Set("Settings", "ShotInterval", "2000");
+  env.settings().Set("Settings", "GameSetting", "junk");
+  auto defaults = Start();
+  EXPECT_EQ(defaults->tmrImages->interval(), 2000);
+  EXPECT_EQ(defaults->UseGameSetting, 0);
+}
+
+TEST_F(MainWindowTest, SwitchDefaults) {
+  auto w = Start();
+  EXPECT_EQ(w->CloseFrontend, 0);
+  EXPECT_EQ(w->UseGameSetting, 1);
+  EXPECT_EQ(w->UseBezel, 0);
+}
+
+TEST_F(MainWindowTest, TrainerIsOfferedOnlyForRelease09WithTheProgram) {
+  {
+    auto w = Start();  // release 0.9 without the trainer
+    EXPECT_FALSE(w->mnuFileTrainer->isVisible());
+  }
+  env.write("Vexa 0.9 Trainer.exe", "MZ");
+  env.settings().Set("Settings", "StartTrainer", "1");
+  {
+    auto w = Start();
+    EXPECT_TRUE(w->mnuFileTrainer->isVisible());
+    ASSERT_EQ(platform.opened.size(), 1);
+    EXPECT_EQ(platform.opened[0], env.appPath() + "Vexa 0.9 Trainer.exe");
+  }
+  env.writeSized("Vexa.exe", kRelease11Length);
+  {
+    auto w = Start();
+    EXPECT_FALSE(w->mnuFileTrainer->isVisible());
+    EXPECT_EQ(platform.opened.size(), 1);
+  }
+}
+
+TEST_F(MainWindowTest, ShutDownSavesTheState) {
+  env.writeSized("Vexa.exe", kRelease05Length);
+  auto w = Start();
+  w->show();
+  w->cmbGames->setCurrentRow(3);
+  w->CloseFrontend = 1;
+  w->UseBezel = 1;
+  w->UseGameSetting = 0;
+  w->close();
+  SettingsStore& s = env.settings();
+  EXPECT_EQ(s.Get("Settings", "LastUsedGame", "?"), "3");
+  EXPECT_EQ(s.Get("Settings", "Close", "?"), "1");
+  EXPECT_EQ(s.Get("Settings", "LastUsedVersion", "?"), "0.5");
+  EXPECT_EQ(s.Get("Settings", "Bezel", "?"), "1");
+  EXPECT_EQ(s.Get("Settings", "GameSetting", "?"), "0");
+  EXPECT_EQ(s.Get("Settings", "LastUsedRenderer", "?"), "0");
+}
+
+TEST_F(MainWindowTest, ShutDownWithNothingSelectedStoresMinusOne) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  env.settings().Set("Settings", "ListAvailableGames", "1");
+  auto w = Start();
+  w->close();
+  EXPECT_EQ(env.settings().Get("Settings", "LastUsedGame", "?"), "-1");
+}
+
+TEST_F(MainWindowTest, TheKeyboardDrivesTheGameList) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  auto w = Start();
+  w->show();
+  w->cmbGames->setFocus();
+  QTest::keyClick(w->cmbGames, Qt::Key_Down);
+  EXPECT_EQ(w->cmbGames->currentRow(), 1);
+  QTest::keyClick(w->cmbGames, Qt::Key_End);
+  EXPECT_EQ(w->cmbGames->currentRow(), 70);
+  QTest::keyClick(w->cmbGames, Qt::Key_Home);
+  EXPECT_EQ(w->cmbGames->currentRow(), 0);
+  QTest::keyClick(w->cmbGames, Qt::Key_PageDown);
+  EXPECT_GT(w->cmbGames->currentRow(), 1);
+}
+
+TEST_F(MainWindowTest, BadGameListAndConfigFilesStillOpenTheWindow) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  QByteArray binary;
+  for (int i = 0; i < 4096; ++i) binary.append(static_cast<char>(i * 7));
+  env.write("gamelist.txt", binary);
+  env.write("vexa.cfg", binary);
+  env.settings().Set("Settings", "ListAvailableGames", "1");
+  auto w = Start();
+  EXPECT_TRUE(messages.empty());
+  w->show();
+  EXPECT_TRUE(w->isVisible());
+}
