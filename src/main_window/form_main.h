@@ -75,6 +75,9 @@ class formMain : public QMainWindow, public SetupHost {
   int16_t UseGameSetting = 0;
   int16_t UseBezel = 0;
   int16_t CloseFrontend = 0;
+  // The path of the picture the preview shows; empty when it shows none. The
+  // bezel window takes it as the game's background when none is stored.
+  QString PreviewPicture;
 
   // Controls, named as the other windows and the tests know them.
   QListWidget* cmbGames = nullptr;
