@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick xdotool
   fonts-dejavu-core
+  dpkg-dev file
 )
 
 missing=()

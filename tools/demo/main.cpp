@@ -21,6 +21,14 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
 namespace vexa::demo {
 
 namespace {
@@ -128,17 +136,23 @@ int main(int argc, char** argv) {
     appPath = QCoreApplication::applicationDirPath() + u'/';
   }
   const DemoSetup setup = ReadDemoSetup(arguments, appPath);
-  // Standard output is a file when the front end starts the demo, so stdio
-  // keeps these lines until the program ends, as a real emulator's output
-  // would: the front end sees the window before it sees any output.
-  for (const QString& line : setup.log) {
-    std::fputs(line.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-  }
+  // Like a real emulator's output into a file, the lines reach the file only as
+  // the program ends: the front end sees the window before any output. On a
+  // terminal they are shown at once.
+  QByteArray output;
+  for (const QString& line : setup.log) output += line.toLocal8Bit() + '\n';
+  const auto print = [&output] {
+    std::fwrite(output.constData(), 1, static_cast<size_t>(output.size()), stdout);
+    std::fflush(stdout);
+    output.clear();
+  };
+  if (setup.failed || isatty(fileno(stdout))) print();
   if (setup.failed) return 1;
 
   QApplication app(argc, argv);
   DemoWindow window(setup);
   window.show();
-  return app.exec();
+  const int result = app.exec();
+  print();
+  return result;
 }
