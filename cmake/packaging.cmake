@@ -13,7 +13,7 @@ set(CPACK_PACKAGE_VENDOR "VeXa Front End")
 set(CPACK_PACKAGE_CONTACT "VeXa Front End developers <vexafe@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "launcher and configurator for the Vexa arcade emulator")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Lists the games the installed Vexa emulator release runs, shows their screenshots, starts them with the chosen renderer and edits the emulator's configuration files. VexaFE2 is the wide window, VexaFE the compact one.")
+    "Lists the games the installed Vexa emulator release runs, shows their\nscreenshots, starts them with the chosen renderer and edits the emulator's\nconfiguration files. VexaFE2 is the wide window, VexaFE the compact one.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
