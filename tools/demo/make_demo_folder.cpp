@@ -145,6 +145,12 @@ bool WriteStartingConfiguration(const QString& appPath) {
     QString error;
     if (!SaveControllerSettings(controller, controller.KeyIndex[0], appPath, now, &error)) return Fail(error);
   }
+  // One extra list entry whose number the demo does not know, to show the
+  // front end's box for an emulator error.
+  if (!QFile::exists(appPath + "gamelist.txt") &&
+      !WriteIfChanged(appPath + "gamelist.txt", "99 Not a Game of This Release (shows an emulator error)|nogame\r\n")) {
+    return false;
+  }
   if (!QFile::exists(appPath + "renderer.cfg")) {
     QString error;
     if (!SaveRendererSettings(appPath + "renderer.cfg", DefaultRendererSettings(), now, &error)) return Fail(error);
