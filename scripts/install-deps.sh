@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake g++ make ninja-build pkg-config
-  qt6-base-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
   libgtest-dev libgmock-dev
   libxcb1-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick xdotool
   fonts-dejavu-core
+  dpkg-dev file
 )
 
 missing=()

@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs every test:
 #  1. the test suite (GoogleTest, Qt offscreen; the X11 tests under Xvfb);
 #  2. the same suite built with clang under AddressSanitizer and UndefinedBehaviorSanitizer;
-#  3. each fuzz target (libFuzzer) for a bounded time on its seed corpus.
+#  3. each fuzz target (libFuzzer) for a bounded time on its seed corpus;
+#  4. between 1 and 2, the Debian package: built, installed, checked and removed
+#     again (as root only, and only when the package is not installed already).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -14,6 +16,38 @@ echo "== build and test (g++)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+
+echo "== Debian package"
+package=vexafe
+if [ "$(id -u)" -ne 0 ]; then
+  echo "-- skipped: installing a package needs root"
+elif dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+  echo "-- skipped: $package is installed on this machine; it is left as it is"
+else
+  rm -f build/${package}_*.deb
+  (cd build && cpack -G DEB >/dev/null)
+  deb=$(echo build/${package}_*.deb)
+  (
+    # Leave the machine as it was, whatever happens below.
+    trap 'dpkg -r "$package" >/dev/null' EXIT
+    dpkg -i "$deb" >/dev/null
+    listed=$(dpkg -L "$package")
+    for file in /usr/bin/VexaFE2 /usr/bin/VexaFE \
+                /usr/share/applications/vexafe2.desktop /usr/share/applications/vexafe.desktop \
+                /usr/share/icons/hicolor/scalable/apps/vexafe.svg; do
+      grep -qxF "$file" <<<"$listed" || { echo "$deb does not install $file"; exit 1; }
+    done
+    # It starts: with fresh settings and no emulator it shows its window and
+    # stays up until it is stopped (timeout's 124).
+    settings=$(mktemp -d)
+    status=0
+    XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=xcb \
+      xvfb-run -a timeout 4 /usr/bin/VexaFE2 >/dev/null 2>&1 || status=$?
+    rm -rf "$settings"
+    [ "$status" -eq 124 ] || { echo "/usr/bin/VexaFE2 from $deb did not stay up (exit $status)"; exit 1; }
+  )
+  echo "-- $deb installs VexaFE2, VexaFE, their desktop entries and the icon, starts, and is removed again"
+fi
 
 echo "== build and test under ASan/UBSan (clang)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Remakes the README's screenshots (docs/*.png) under a private Xvfb from a
+# fresh demo emulator folder: the main window (wide and compact), the setup,
+# video, Glide and controller dialogs (opened with their keys, F8, F2 and F3),
+# the bezel window (Play with "Use Background Graphic" on), and the demo
+# emulator's own window. A window that does not open is reported and skipped;
+# the other pictures are still made. Uses the build of ./scripts/run.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${VEXA_SCREENSHOTS_UNDER_XVFB:-}" ]; then
+  ./scripts/install-deps.sh
+  cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  cmake --build build-run --target VexaFE2 VexaFE demo_folder
+  VEXA_SCREENSHOTS_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+# A folder of its own, at a steady place since the setup dialog shows its path.
+work=$PWD/build-run/screenshots
+rm -rf "$work"
+front_end_pid=
+cleanup() {
+  stop_front_end
+  # The demo emulator, if one was started and outlived the front end.
+  for id in $(xdotool search --name '^Vexa 1\.1 - ' 2>/dev/null); do xdotool windowkill "$id" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A fresh demo folder (not the one ./scripts/run.sh keeps its changes in), and
+# fresh settings naming it.
+build-run/tools/demo/make_demo_folder "$work/demo" build-run/tools/demo/vexa-demo
+export XDG_CONFIG_HOME=$work/config
+mkdir -p docs "$XDG_CONFIG_HOME/VexaFE"
+
+made=() skipped=()
+
+visible_windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | sort || true; }
+
+# Waits (by default up to 20 s) for a visible window whose title matches the
+# pattern; prints its id.
+wait_for_title() {  # wait_for_title PATTERN [SECONDS]
+  for _ in $(seq $((${2:-20} * 10))); do
+    local id
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 5 s for a visible window that was not in the list given; prints its id.
+wait_for_new_window() {
+  for _ in $(seq 50); do
+    local id
+    id=$(comm -13 <(echo "$1") <(visible_windows) | head -n 1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+shoot() {  # shoot NAME WINDOW_ID|root
+  sleep 0.7  # let the window paint (and the pictures load)
+  if [ "$2" = root ]; then xwd -root -silent | convert xwd:- "docs/$1.png"
+  else xwd -id "$2" -silent | convert xwd:- "docs/$1.png"; fi
+  made+=("docs/$1.png")
+}
+
+press() {  # press WINDOW_ID KEY
+  xdotool windowfocus "$1" 2>/dev/null || true
+  sleep 0.2
+  xdotool key --clearmodifiers "$2"
+}
+
+start_front_end() {  # start_front_end PROGRAM [SETTING=VALUE ...]
+  local program=$1
+  shift
+  {
+    echo "[Settings]"
+    echo "AppPath=$work/demo/"
+    echo "LastUsedVersion=1.1"
+    echo "LastUsedGame=10"  # game 11: the one with a set of pictures
+    printf '%s\n' "$@"
+  } >"$XDG_CONFIG_HOME/VexaFE/VexaFE.ini"
+  "./build-run/$program" >/dev/null 2>&1 &
+  front_end_pid=$!
+  main_window=$(wait_for_title '^Vexa Front-End 2\.[12]$') || { echo "$program did not open its window"; exit 1; }
+}
+
+stop_front_end() {
+  if [ -n "$front_end_pid" ]; then
+    kill "$front_end_pid" 2>/dev/null || true
+    wait "$front_end_pid" 2>/dev/null || true
+    front_end_pid=
+  fi
+}
+
+dialog_shot() {  # dialog_shot NAME KEY: opens a dialog with its key, shoots it, closes it
+  local before id
+  before=$(visible_windows)
+  press "$main_window" "$2"
+  if id=$(wait_for_new_window "$before"); then
+    shoot "$1" "$id"
+    press "$id" Escape
+    sleep 0.3
+  else
+    skipped+=("$1 (nothing opened on $2)")
+  fi
+}
+
+start_front_end VexaFE2 "LastUsedRenderer=0"
+shoot main-wide "$main_window"
+dialog_shot setup F8
+dialog_shot video F2
+dialog_shot controller F3
+stop_front_end
+
+start_front_end VexaFE
+shoot main-compact "$main_window"
+stop_front_end
+
+# Play, with the bezel switched on. Enter in the game list plays.
+start_front_end VexaFE2 "LastUsedRenderer=0" "Bezel=1"
+press "$main_window" Return
+if demo=$(wait_for_title '^Vexa 1\.1 - '); then
+  shoot demo "$demo"
+  if wait_for_title '^VeXa - ' 5 >/dev/null; then
+    shoot bezel root
+  else
+    skipped+=("bezel (no bezel window after Play)")
+  fi
+  xdotool windowkill "$demo" 2>/dev/null || true
+else
+  skipped+=("demo and bezel (Play opened no emulator window)")
+fi
+stop_front_end
+
+start_front_end VexaFE2 "LastUsedRenderer=2"
+dialog_shot glide F2
+stop_front_end
+
+echo "Made: ${made[*]}"
+if [ ${#skipped[@]} -gt 0 ]; then printf 'Skipped: %s\n' "${skipped[@]}"; fi
