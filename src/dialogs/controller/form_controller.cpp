@@ -14,8 +14,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vexa {
 
@@ -72,6 +76,19 @@ void Tint(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
   widget->setPalette(palette);
 }
 
+// Every key list as wide as its longest entry, so that no name is cut.
+void SizeKeyList(QComboBox* list, const QFont& font) {
+  list->setFont(font);
+  list->setMaxVisibleItems(20);
+  int widest = 0;
+  const QFontMetrics metrics(font);
+  for (const KeyListEntry& entry : KeyList()) widest = std::max(widest, metrics.horizontalAdvance(entry.name));
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  const QSize size = list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), list);
+  list->setFixedWidth(size.width() + 4);
+}
+
 const QStringList& KeyNames() {
   static const QStringList names = [] {
     QStringList list;
@@ -93,6 +110,9 @@ QPlainTextEdit* NewTextBox(const QString& name, const QColor& color, bool horizo
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   if (horizontalScroll) box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Tint(box, QPalette::Base, color);
+  // The editor takes the size of the dialog's face rather than setting it.
+  box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  box->setMinimumSize(160, 60);
   return box;
 }
 
@@ -149,9 +169,7 @@ void formController::BuildFace(QWidget* face) {
 
   const auto keyList = [&](int slot, const QColor& color) {
     QComboBox* list = NewList(ControlArrayName("cmbKey", slot), {}, face);
-    list->setFont(small);
-    list->setMaxVisibleItems(20);
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    SizeKeyList(list, small);
     if (slot != 1 && slot != 2 && slot < kKeySlots) list->setToolTip(SlotKey(slot));
     Tint(list, QPalette::Button, color);
     Tint(list, QPalette::Base, color);
@@ -224,8 +242,9 @@ void formController::BuildFace(QWidget* face) {
   for (int slot = 0; slot < 4; ++slot) {
     const auto [row, column] = systemPlaces[slot];
     system->addWidget(lblKey[slot], row, column);
-    system->addWidget(cmbKey[slot], row + 1, column);
+    system->addWidget(cmbKey[slot], row + 1, column, Qt::AlignLeft);
   }
+  system->setColumnStretch(2, 1);
   auto* cross = new QGridLayout;
   cross->setVerticalSpacing(2);
   cross->addWidget(lblKey[4], 0, 0, 1, 3);
@@ -252,15 +271,19 @@ void formController::BuildFace(QWidget* face) {
       grid->addWidget(cmbKey[kFirstButtonSlot + n], row, 2);
       ++row;
     }
-    grid->setRowStretch(row, 1);
     return grid;
   };
-  auto* buttons = new QHBoxLayout;
-  buttons->addLayout(buttonColumn(0, 7));
-  buttons->addSpacing(12);
+  auto* streetFighter = new QVBoxLayout;
+  streetFighter->addLayout(buttonColumn(0, 7));
+  streetFighter->addStretch(1);
   auto* tekken = new QVBoxLayout;
   tekken->addLayout(buttonColumn(8, 12));
+  tekken->addSpacing(6);
   tekken->addWidget(chkAutoFire, 0, Qt::AlignRight);
+  tekken->addStretch(1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addLayout(streetFighter);
+  buttons->addSpacing(12);
   buttons->addLayout(tekken);
 
   auto* keys = new QHBoxLayout;
@@ -307,9 +330,7 @@ void formController::BuildComboEditor() {
   cmbKey[kComboKeyList] = NewList(ControlArrayName("cmbKey", kComboKeyList), {}, frmCombos);
   QFont small = font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
-  cmbKey[kComboKeyList]->setFont(small);
-  cmbKey[kComboKeyList]->setMaxVisibleItems(20);
-  cmbKey[kComboKeyList]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  SizeKeyList(cmbKey[kComboKeyList], small);
   btnAdd = NewButton(QStringLiteral("btnAdd"), QStringLiteral("&Add"), frmCombos);
   Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("Player 1: Combos"), frmCombos);
   txtCombo[0] = NewTextBox(ControlArrayName("txtCombo", 0), kLightYellow, false, frmCombos);
@@ -329,8 +350,9 @@ void formController::BuildComboEditor() {
   auto* assign = new QHBoxLayout;
   assign->addWidget(cmbPlayer);
   assign->addWidget(cmbCID);
-  assign->addWidget(cmbKey[kComboKeyList], 1);
+  assign->addWidget(cmbKey[kComboKeyList]);
   assign->addWidget(btnAdd);
+  assign->addStretch(1);
   auto* assignments = new QVBoxLayout;
   assignments->addWidget(Label3);
   assignments->addLayout(assign);

@@ -459,6 +459,13 @@ TEST_F(ControllerDialogTest, TheKeyboardReachesEveryListAndFindsKeysByTyping) {
                     }
                     EXPECT_FALSE(reached.count(d->cmbCID));  // the hidden editor is out of the way
 
+                    // The players are one stop: the arrow keys move between them.
+                    d->optPlayer[0]->setFocus();
+                    QTest::keyClick(d->optPlayer[0], Qt::Key_Right);
+                    EXPECT_EQ(d->CurrentPlayer(), 1);
+                    QTest::keyClick(d->optPlayer[1], Qt::Key_Left);
+                    EXPECT_EQ(d->CurrentPlayer(), 0);
+
                     // Mnemonics: players, the editor and its buttons.
                     Mnemonic(modal, Qt::Key_2);
                     EXPECT_EQ(d->CurrentPlayer(), 1);
