@@ -76,8 +76,10 @@ void Tint(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
   widget->setPalette(palette);
 }
 
-// Every key list as wide as its longest entry, so that no name is cut.
-void SizeKeyList(QComboBox* list, const QFont& font) {
+// A key list in small type, as wide as its longest entry so that no name is cut.
+void SetUpKeyList(QComboBox* list) {
+  QFont font = list->font();
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
   list->setFont(font);
   list->setMaxVisibleItems(20);
   int widest = 0;
@@ -155,8 +157,6 @@ void formController::Show(const DialogContext& context) {
 void formController::BuildFace(QWidget* face) {
   // Created in tab order: players, the system keys, the directions, the
   // buttons, the options, the presets, then the dialog's buttons.
-  QFont small = font();
-  small.setPointSizeF(small.pointSizeF() * 0.85);
 
   for (int p = 0; p < 2; ++p) {
     optPlayer[p] = NewButton(ControlArrayName("optPlayer", p),
@@ -169,7 +169,7 @@ void formController::BuildFace(QWidget* face) {
 
   const auto keyList = [&](int slot, const QColor& color) {
     QComboBox* list = NewList(ControlArrayName("cmbKey", slot), {}, face);
-    SizeKeyList(list, small);
+    SetUpKeyList(list);
     if (slot != 1 && slot != 2 && slot < kKeySlots) list->setToolTip(SlotKey(slot));
     Tint(list, QPalette::Button, color);
     Tint(list, QPalette::Base, color);
@@ -328,9 +328,7 @@ void formController::BuildComboEditor() {
   cmbCID = NewList(QStringLiteral("cmbCID"), {}, frmCombos);
   cmbCID->setMaxVisibleItems(16);
   cmbKey[kComboKeyList] = NewList(ControlArrayName("cmbKey", kComboKeyList), {}, frmCombos);
-  QFont small = font();
-  small.setPointSizeF(small.pointSizeF() * 0.85);
-  SizeKeyList(cmbKey[kComboKeyList], small);
+  SetUpKeyList(cmbKey[kComboKeyList]);
   btnAdd = NewButton(QStringLiteral("btnAdd"), QStringLiteral("&Add"), frmCombos);
   Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("Player 1: Combos"), frmCombos);
   txtCombo[0] = NewTextBox(ControlArrayName("txtCombo", 0), kLightYellow, false, frmCombos);
@@ -380,7 +378,7 @@ void formController::BindFields() {
   // What is not kept per player: the player's own controls store at each click.
   using R = ControllerSettings;
   fields_ = {
-      BindCheckState(static_cast<QCheckBox*>(chkKaillera), &R::UseKaillera),
+      BindCheckState(chkKaillera, &R::UseKaillera),
       BindBoxText(txtCombos, [](auto& r) -> auto& { return r.CombosText; }),
       BindBoxText(txtCombo[0], [](auto& r) -> auto& { return r.ComboAssign[0]; }),
       BindBoxText(txtCombo[1], [](auto& r) -> auto& { return r.ComboAssign[1]; }),
