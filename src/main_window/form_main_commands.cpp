@@ -4,6 +4,7 @@
 #include "main_window/form_main.h"
 
 #include "common/text.h"
+#include "dialogs/controller/form_controller.h"
 #include "dialogs/settings/form_config.h"
 #include "dialogs/video/form_glide.h"
 #include "dialogs/video/form_video.h"
@@ -84,7 +85,7 @@ void formMain::ShowVideoDialog() {
 }
 
 void formMain::ShowControllerDialog() {
-  // Opens the controller dialog once it exists; until then the command does nothing.
+  formController::Show(Context());
 }
 
 void formMain::RewriteEmulatorConfigForRelease() {

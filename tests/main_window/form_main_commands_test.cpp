@@ -86,11 +86,11 @@ TEST_F(CommandsTest, EachCommandOpensItsDialog) {
       {"F2 with Glide", true, key(Qt::Key_F2), "vexa::formGlide"},
       {"right click", false, rightClick({}), "vexa::formVideo"},
       {"right click with Glide", true, rightClick({}), "vexa::formGlide"},
-      // The controller dialog is not there yet: these open nothing.
-      {"right click with Shift", true, rightClick(Qt::ShiftModifier), ""},
-      {"right click with Ctrl", false, rightClick(Qt::ControlModifier), ""},
-      {"right click with Alt", false, rightClick(Qt::AltModifier), ""},
-      {"F3", false, key(Qt::Key_F3), ""},
+      {"right click with Shift", true, rightClick(Qt::ShiftModifier), "vexa::formController"},
+      {"right click with Ctrl", false, rightClick(Qt::ControlModifier), "vexa::formController"},
+      {"right click with Alt", false, rightClick(Qt::AltModifier), "vexa::formController"},
+      {"F3", false, key(Qt::Key_F3), "vexa::formController"},
+      {"Controller Setup menu", true, [](formMain& w) { w.mnuController->trigger(); }, "vexa::formController"},
       {"F8", false, key(Qt::Key_F8), "vexa::formConfig"},
       {"Setup", true, [](formMain& w) { QTest::mouseClick(w.btnSetup, Qt::LeftButton); }, "vexa::formConfig"},
   };
@@ -115,6 +115,19 @@ TEST_F(CommandsTest, TheSetupDialogsVideoButtonOpensTheSelectedRenderersDialog) 
                     QTest::keyClick(setup, Qt::Key_Escape);
                   });
   EXPECT_EQ(inner, "vexa::formGlide");
+}
+
+TEST_F(CommandsTest, TheSetupDialogsControllerButtonOpensTheControllerDialog) {
+  auto w = Start();
+  QString inner;
+  test::WithModal([&] { QTest::keyClick(w.get(), Qt::Key_F8); },
+                  [&](QWidget* modal) {
+                    auto* setup = qobject_cast<formConfig*>(modal);
+                    ASSERT_NE(setup, nullptr);
+                    inner = DialogOpenedBy([&] { QTest::mouseClick(setup->btnController, Qt::LeftButton); });
+                    QTest::keyClick(setup, Qt::Key_Escape);
+                  });
+  EXPECT_EQ(inner, "vexa::formController");
 }
 
 TEST_F(CommandsTest, TheListIsRebuiltWhenTheSetupDialogCloses) {

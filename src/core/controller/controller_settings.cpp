@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "core/launcher/config_set.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -174,6 +175,19 @@ QString AutoFireText(const std::array<bool, kAutoFireFlags>& flags) {
 
 }  // namespace
 
+namespace {
+
+// The plug-ins come from Windows, where "Controller.vxp" and "controller.vxp"
+// are one file; a copied folder keeps whatever case the archive had.
+QString FileInFolder(const QString& folder, const QString& name) {
+  const QString exact = folder + name;
+  if (QFileInfo::exists(exact)) return exact;
+  const QStringList found = QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  return found.isEmpty() ? exact : folder + found.first();
+}
+
+}  // namespace
+
 QString SlotKey(int slot) {
   if (slot < 0 || slot >= kKeySlots) return {};
   return QLatin1String(kSlotKeys[static_cast<size_t>(slot)]);
@@ -184,11 +198,19 @@ QDateTime GeneralSectionDate() {
 }
 
 std::optional<QDateTime> ControllerPluginDate(const QString& appPath) {
-  const QString path = appPath + QStringLiteral("controller.vxp");
+  const QString path = FileInFolder(appPath, QStringLiteral("controller.vxp"));
   if (!FileExists(path)) return std::nullopt;
   const QDateTime modified = QFileInfo(path).lastModified();
   if (!modified.isValid()) return std::nullopt;
   return modified;
+}
+
+QDateTime DirectXOptionDate() {
+  return QDateTime(QDate(2002, 6, 25), QTime(0, 0));
+}
+
+bool KailleraClientExists(const QString& appPath) {
+  return FileExists(FileInFolder(appPath, QStringLiteral("kailleraclient.dll")));
 }
 
 bool WritesGeneralSection(const std::optional<QDateTime>& pluginDate) {

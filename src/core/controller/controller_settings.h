@@ -51,8 +51,15 @@ struct ControllerSettings {
 QDateTime GeneralSectionDate();
 
 // The last-modified time of AppPath + "controller.vxp"; none when the file does
-// not exist (or is empty).
+// not exist (or is empty). The name is matched without regard to case.
 std::optional<QDateTime> ControllerPluginDate(const QString& appPath);
+
+// Plug-ins dated before this day (local time) have no DirectX option.
+QDateTime DirectXOptionDate();
+
+// Whether the network-play client "kailleraclient.dll" lies in the emulator
+// folder (FileExists), its name matched without regard to case.
+bool KailleraClientExists(const QString& appPath);
 
 // Whether the writer puts the "[General]" block in: a plug-in of no known date
 // counts as a recent one.
