@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -73,10 +74,13 @@ void formMain::SetInitialSize() {
 
 namespace {
 
-// The compact window's drop-down list, whose open list is 300 pixels high.
+// The compact window's drop-down list, whose open list is 300 pixels high and
+// drops from under the list's box (not over it, as some styles place it).
 class DropDownList : public QComboBox {
  public:
-  using QComboBox::QComboBox;
+  explicit DropDownList(QWidget* parent) : QComboBox(parent) {
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  }
   static constexpr int kPopupHeight = 300;
 
   void showPopup() override {
@@ -84,11 +88,17 @@ class DropDownList : public QComboBox {
     QWidget* popup = view()->window();
     if (popup == window()) return;
     QRect area = popup->geometry();
+    area.moveTop(mapToGlobal(QPoint(0, height())).y());
     area.setHeight(kPopupHeight);
+    // As wide as the longest title, so that none is cut short.
+    const int widest = view()->sizeHintForColumn(0) + view()->verticalScrollBar()->sizeHint().width() +
+                       2 * view()->frameWidth() + 4;
+    area.setWidth(std::max(area.width(), widest));
     // Kept on the screen: opened upwards where there is no room below.
     if (const QScreen* screen = popup->screen()) {
       const QRect available = screen->availableGeometry();
       if (area.bottom() > available.bottom()) area.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+      if (area.right() > available.right()) area.moveRight(available.right());
     }
     popup->setGeometry(area);
   }

@@ -161,6 +161,12 @@ void formMain::ClearPreview() {
 void formMain::SizeForPreview(bool picture) {
   if (layout_ == Layout::Wide) {
     setFixedWidth(TwipsToPixelsX(picture ? kWideWidthTwips : kWideWidthTwips - kPreviewWidthTwips));
+    // The narrow window is the list alone: no sliver of the right half's
+    // picture or credit lines shows at its edge.
+    for (QWidget* right : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(lblCredits[0]),
+                           static_cast<QWidget*>(lblCredits[1])}) {
+      right->setVisible(picture);
+    }
   } else {
     setFixedHeight(compactHeight_ + (picture ? Image1->height() : 0));
   }
