@@ -8,6 +8,7 @@
 #include "common/settings_store.h"
 #include "common/text.h"
 #include "core/launcher/catalogue.h"
+#include "core/launcher/preview.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "widgets/click_label.h"
@@ -24,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,9 +69,13 @@ double Median(std::vector<double> values) {
 
 double Ms(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
 
+// Sleeps until the decoded picture's arrival wakes the event loop: a busy wait
+// would take a core from the decoder.
 bool WaitForPreview(const formMain& w) {
   QDeadlineTimer deadline(30000);
-  while (w.PreviewLoading() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  QTimer wake;
+  wake.start(100);
+  while (w.PreviewLoading() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return !w.PreviewLoading() && !w.Image1->pixmap().isNull();
 }
 
@@ -116,6 +122,7 @@ int main(int argc, char** argv) {
 
   // Selection to picture on the preview, against a full-size load.
   std::vector<double> full;
+  std::vector<double> decode;
   std::vector<double> preview;
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer clock;
@@ -125,6 +132,10 @@ int main(int argc, char** argv) {
     if (image.isNull()) return 1;
 
     clock.restart();
+    if (DecodePreview(run % 2 ? odd : even, w.Image1->size()).isNull()) return 1;
+    decode.push_back(Ms(clock));
+
+    clock.restart();
     w.cmbGames->setCurrentRow(run % 2 ? 2 : 1);
     if (!WaitForPreview(w)) return 1;
     preview.push_back(Ms(clock));
@@ -132,8 +143,9 @@ int main(int argc, char** argv) {
   const double fullMs = Median(full);
   const double previewMs = Median(preview);
   std::printf("full-size QImage load:          %8.1f ms (median of %d)\n", fullMs, runs);
-  std::printf("selection to preview shown:     %8.1f ms (median of %d, at %d x %d)\n", previewMs, runs,
+  std::printf("decode at the preview's size:   %8.1f ms (median of %d, at %d x %d)\n", Median(decode), runs,
               w.Image1->width(), w.Image1->height());
+  std::printf("selection to preview shown:     %8.1f ms (median of %d)\n", previewMs, runs);
   std::printf("ratio:                          %8.3f (goal: at most 0.3)\n", previewMs / fullMs);
 
   // The Down key held through every game at the key repeat's pace.

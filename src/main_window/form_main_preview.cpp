@@ -105,7 +105,9 @@ void formMain::cmbGames_Click() {
     LoadPreview(picture, true);
   }
 
-  if (ShotList.size() > 1) {
+  // An interval of 0 stops the show, as it stops a timer: ticking without a
+  // pause would only keep the decoder busy.
+  if (ShotList.size() > 1 && tmrImages->interval() > 0) {
     tmrImages->start();
   } else {
     tmrImages->stop();

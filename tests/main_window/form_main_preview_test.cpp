@@ -135,6 +135,11 @@ TEST_F(PreviewTest, ASetOfThreePlaysInNameOrderTheFirstStayingTwoIntervals) {
   EXPECT_FALSE(w->tmrImages->isActive());
   EXPECT_TRUE(w->ShotList.isEmpty());
   EXPECT_EQ(w->ShotIndex, 0);
+  // An interval of 0 shows the first picture and never ticks.
+  w->tmrImages->setInterval(0);
+  Select(*w, 4);
+  EXPECT_EQ(w->ShotList.size(), 3);
+  EXPECT_FALSE(w->tmrImages->isActive());
 }
 
 TEST_F(PreviewTest, ASetOfOneShowsWithoutTimerAndASetWithoutJpegKeepsTheSinglePicture) {
