@@ -12,7 +12,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -20,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -64,7 +64,7 @@ void formMain::SetInitialSize() {
   if (layout_ == Layout::Wide) {
     // The designed 10905 x 5265 twips, grown by what the menu bar and the list's
     // 300 pixels need on this system, so that nothing at the bottom is cut.
-    setFixedSize(TwipsToPixels(10905), std::max(TwipsToPixels(5265), 344 + menu));
+    setFixedSize(TwipsToPixelsX(10905), std::max(TwipsToPixelsY(5265), 344 + menu));
   } else {
     // The height without a picture from the start: the designed first height
     // would cut the rows under the menu bar until a game is selected.
@@ -104,10 +104,11 @@ class DropDownList : public QComboBox {
   }
 };
 
-// Enter in the drop-down is Enter in the game list, which presses "Play".
-class EnterToList : public QObject {
+// The drop-down stands for the hidden game list: Enter in it is Enter in the
+// list (which presses "Play"), and it is enabled and disabled with the list.
+class StandsForList : public QObject {
  public:
-  EnterToList(QWidget* list, QObject* parent) : QObject(parent), list_(list) {}
+  StandsForList(QWidget* list, QWidget* dropDown) : QObject(dropDown), list_(list), dropDown_(dropDown) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -115,15 +116,13 @@ class EnterToList : public QObject {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) return QCoreApplication::sendEvent(list_, event);
     }
-    if (event->type() == QEvent::EnabledChange && watched == list_) {
-      // The drop-down stands for the list: disabled with it.
-      static_cast<QWidget*>(parent())->setEnabled(list_->isEnabled());
-    }
+    if (event->type() == QEvent::EnabledChange && watched == list_) dropDown_->setEnabled(list_->isEnabled());
     return QObject::eventFilter(watched, event);
   }
 
  private:
   QWidget* list_;
+  QWidget* dropDown_;
 };
 
 }  // namespace
@@ -147,9 +146,9 @@ void formMain::ArrangeCompact() {
   dropDown->setMaxVisibleItems(30);
   connect(dropDown, &QComboBox::currentIndexChanged, cmbGames, [this](int row) { cmbGames->setCurrentRow(row); });
   connect(cmbGames, &QListWidget::currentRowChanged, dropDown, &QComboBox::setCurrentIndex);
-  auto* enter = new EnterToList(cmbGames, dropDown);
-  dropDown->installEventFilter(enter);
-  cmbGames->installEventFilter(enter);
+  auto* standIn = new StandsForList(cmbGames, dropDown);
+  dropDown->installEventFilter(standIn);
+  cmbGames->installEventFilter(standIn);
   cmbGames->setFocusProxy(dropDown);
 
   const int row = TwipsToPixelsY(360);

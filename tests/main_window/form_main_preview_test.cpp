@@ -279,3 +279,11 @@ TEST_F(PreviewTest, AClickPlaysOnlyWhereThePreviewIsVisible) {
     EXPECT_EQ(platform.started.size(), 1);
   }
 }
+
+TEST_F(PreviewTest, TheCompactDropDownIsDisabledWithAnEmptyList) {
+  env.settings().Set("Settings", "ListAvailableGames", "1");  // and no ROM archive at all
+  auto w = StartIn(Layout::Compact);
+  EXPECT_EQ(w->cmbGames->count(), 0);
+  EXPECT_FALSE(w->cmbGamesDropDown->isEnabled());
+  EXPECT_TRUE(w->PreviewPicture.isEmpty());
+}
