@@ -52,9 +52,15 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
   ConnectPreview();
 }
 
-// The decoder goes first: it waits for a decode under way, whose result is then
-// dropped with the window.
-formMain::~formMain() { previewDecoder_.reset(); }
+formMain::~formMain() {
+  // The decoder goes first: it waits for a decode under way, whose result is
+  // then dropped with the window.
+  previewDecoder_.reset();
+  // The controls are deleted after this class's part of the object is gone:
+  // what they signal on the way (the list losing its lines) must not reach it.
+  cmbGames->disconnect(this);
+  delete cmbGamesDropDown;
+}
 
 int formMain::TwipsToPixelsX(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
 int formMain::TwipsToPixelsY(int twips) const { return qRound(twips * logicalDpiY() / 1440.0); }
