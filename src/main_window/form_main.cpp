@@ -4,18 +4,22 @@
 #include "common/text.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
+#include "core/launcher/preview_decoder.h"
 #include "core/launcher/renderer_choice.h"
 #include "platform/platform.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,15 +44,145 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildControls();
   BuildMenus();
-  // The designed 10905 x 5265 twips, grown by what the menu bar and the list's
-  // 300 pixels need on this system, so that nothing at the bottom is cut.
-  setFixedSize(TwipsToPixels(10905), std::max(TwipsToPixels(5265), 344 + menuBar()->sizeHint().height()));
+  if (layout_ == Layout::Compact) ArrangeCompact();
+  SetInitialSize();
   ConnectRendererOptions();
   ConnectPlay();
   ConnectCommands();
+  ConnectPreview();
 }
 
-formMain::~formMain() = default;
+formMain::~formMain() {
+  // The decoder goes first: it waits for a decode under way, whose result is
+  // then dropped with the window.
+  previewDecoder_.reset();
+  // The controls are deleted after this class's part of the object is gone:
+  // what they signal on the way (the list losing its lines) must not reach it.
+  cmbGames->disconnect(this);
+  delete cmbGamesDropDown;
+}
+
+int formMain::TwipsToPixelsX(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
+int formMain::TwipsToPixelsY(int twips) const { return qRound(twips * logicalDpiY() / 1440.0); }
+
+void formMain::SetInitialSize() {
+  const int menu = menuBar()->sizeHint().height();
+  if (layout_ == Layout::Wide) {
+    // The designed 10905 x 5265 twips, grown by what the menu bar and the list's
+    // 300 pixels need on this system, so that nothing at the bottom is cut.
+    setFixedSize(TwipsToPixelsX(10905), std::max(TwipsToPixelsY(5265), 344 + menu));
+  } else {
+    // The height without a picture from the start: the designed first height
+    // would cut the rows under the menu bar until a game is selected.
+    setFixedSize(TwipsToPixelsX(4950), compactHeight_);
+  }
+}
+
+namespace {
+
+// The compact window's drop-down list, whose open list is 300 pixels high and
+// drops from under the list's box (not over it, as some styles place it).
+class DropDownList : public QComboBox {
+ public:
+  explicit DropDownList(QWidget* parent) : QComboBox(parent) {
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  }
+  static constexpr int kPopupHeight = 300;
+
+  void showPopup() override {
+    QComboBox::showPopup();
+    QWidget* popup = view()->window();
+    if (popup == window()) return;
+    QRect area = popup->geometry();
+    area.moveTop(mapToGlobal(QPoint(0, height())).y());
+    area.setHeight(kPopupHeight);
+    // As wide as the longest title, so that none is cut short.
+    const int widest = view()->sizeHintForColumn(0) + view()->verticalScrollBar()->sizeHint().width() +
+                       2 * view()->frameWidth() + 4;
+    area.setWidth(std::max(area.width(), widest));
+    // Kept on the screen: opened upwards where there is no room below.
+    if (const QScreen* screen = popup->screen()) {
+      const QRect available = screen->availableGeometry();
+      if (area.bottom() > available.bottom()) area.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+      if (area.right() > available.right()) area.moveRight(available.right());
+    }
+    popup->setGeometry(area);
+  }
+};
+
+// The drop-down stands for the hidden game list: Enter in it is Enter in the
+// list (which presses "Play"), and it is enabled and disabled with the list.
+class StandsForList : public QObject {
+ public:
+  StandsForList(QWidget* list, QWidget* dropDown) : QObject(dropDown), list_(list), dropDown_(dropDown) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && watched != list_) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) return QCoreApplication::sendEvent(list_, event);
+    }
+    if (event->type() == QEvent::EnabledChange && watched == list_) dropDown_->setEnabled(list_->isEnabled());
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* list_;
+  QWidget* dropDown_;
+};
+
+}  // namespace
+
+void formMain::ArrangeCompact() {
+  QWidget* central = centralWidget();
+  const int width = TwipsToPixelsX(4950);
+  const int play = TwipsToPixelsX(1200);
+  constexpr int kMargin = 4;
+
+  // The list keeps the lines and the selection; the drop-down shows them.
+  cmbGames->hide();
+  auto* dropDown = new DropDownList(central);
+  cmbGamesDropDown = dropDown;
+  dropDown->setObjectName(QStringLiteral("cmbGamesDropDown"));
+  QFont sansSerif(QStringLiteral("MS Sans Serif"));
+  sansSerif.setPointSizeF(9.75);
+  dropDown->setFont(sansSerif);
+  dropDown->setPalette(cmbGames->palette());
+  dropDown->setModel(cmbGames->model());
+  dropDown->setMaxVisibleItems(30);
+  connect(dropDown, &QComboBox::currentIndexChanged, cmbGames, [this](int row) { cmbGames->setCurrentRow(row); });
+  connect(cmbGames, &QListWidget::currentRowChanged, dropDown, &QComboBox::setCurrentIndex);
+  auto* standIn = new StandsForList(cmbGames, dropDown);
+  dropDown->installEventFilter(standIn);
+  cmbGames->installEventFilter(standIn);
+  cmbGames->setFocusProxy(dropDown);
+
+  const int row = TwipsToPixelsY(360);
+  dropDown->setGeometry(kMargin, kMargin, width - 3 * kMargin - play, row);
+  Command1->setGeometry(width - kMargin - play, kMargin, play, row);
+
+  int y = kMargin + row + kMargin;
+  lblCredits[0]->setGeometry(kMargin, y, width - 2 * kMargin, 22);
+  y += 22 + kMargin;
+  int x = kMargin;
+  for (QPushButton* option : {Option1, Option2, Option3}) {
+    option->setGeometry(x, y, 56, 24);
+    x += 58;
+  }
+  btnSetup->setGeometry(x + kMargin, y, 64, 24);
+  y += 24 + kMargin;
+
+  // The rows, then the front end's credit line along the bottom edge; the
+  // preview lies below that edge and shows when the window grows.
+  constexpr int kCreditHeight = 18;
+  const int menu = menuBar()->sizeHint().height();
+  compactHeight_ = std::max(TwipsToPixelsY(2180), menu + y + kCreditHeight + kMargin);
+  const int bottom = compactHeight_ - menu;
+  lblCredits[1]->setGeometry(kMargin, bottom - kMargin - kCreditHeight, width - 2 * kMargin, kCreditHeight);
+  Image1->setGeometry(0, bottom, TwipsToPixelsX(4935), TwipsToPixelsY(3240));
+
+  setTabOrder(dropDown, Command1);
+}
 
 void formMain::BuildControls() {
   auto* central = new QWidget(this);

@@ -8,13 +8,17 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
+class QComboBox;
+class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -30,6 +34,7 @@ enum class Layout { Wide, Compact };
 
 // A label that reports clicks (the preview picture and the credit lines).
 class ClickLabel;
+class PreviewDecoder;
 
 class formMain : public QMainWindow, public SetupHost {
   Q_OBJECT
@@ -79,8 +84,19 @@ class formMain : public QMainWindow, public SetupHost {
   // bezel window takes it as the game's background when none is stored.
   QString PreviewPicture;
 
+  // The current game's picture set and the position the slide show last showed
+  // (1-based; 0 after a selection).
+  QStringList ShotList;
+  int16_t ShotIndex = 0;
+  // True while the preview's picture is still being decoded; the window's size
+  // already says whether there is one.
+  bool PreviewLoading() const { return previewLoading_; }
+
   // Controls, named as the other windows and the tests know them.
   QListWidget* cmbGames = nullptr;
+  // The compact layout's drop-down list: it shows cmbGames' lines and keeps the
+  // same selection, and cmbGames stays hidden. Null in the wide layout.
+  QComboBox* cmbGamesDropDown = nullptr;
   QPushButton* Command1 = nullptr;  // "Play"
   ClickLabel* Image1 = nullptr;     // preview picture
   QPushButton* Option1 = nullptr;   // "D3D"
@@ -113,6 +129,26 @@ class formMain : public QMainWindow, public SetupHost {
  private:
   void BuildControls();
   void BuildMenus();
+  // The compact layout's arrangement of the controls, and each layout's first size.
+  void ArrangeCompact();
+  void SetInitialSize();
+  int TwipsToPixelsX(int twips) const;
+  int TwipsToPixelsY(int twips) const;
+
+  // The preview, the slide show and the letter search (form_main_preview.cpp).
+  void ConnectPreview();
+  void cmbGames_Click();  // on every change of the selected line
+  void tmrImages_Timer();
+  void LetterSearch(int key, Qt::KeyboardModifiers modifiers);
+  // Decodes `path` for Image1 away from the window thread; `selection` says
+  // whether a failure clears the picture (a selection) or keeps it (a tick).
+  void LoadPreview(const QString& path, bool selection);
+  void PreviewDecoded(int generation, const QString& path, const QImage& image, bool selection);
+  void ClearPreview();
+  // The window's width (wide) or height (compact) by whether a picture is shown.
+  void SizeForPreview(bool picture);
+  // Whether a click at `pos` in Image1 falls on the part of it the window shows.
+  bool PreviewVisibleAt(const QPoint& pos) const;
   void SaveState();  // shut-down
 
   // Seams filled by the renderer-choice, setup-dialog and trainer work.
@@ -147,6 +183,12 @@ class formMain : public QMainWindow, public SetupHost {
   int launchPassMs_ = 1000;
   int lastLaunchPasses_ = 0;
   bool launching_ = false;
+
+  std::unique_ptr<PreviewDecoder> previewDecoder_;
+  int previewGeneration_ = 0;
+  bool previewLoading_ = false;
+  QString shownPicture_;  // the path of what Image1 shows now
+  int compactHeight_ = 0;  // the compact window's height without a picture
 };
 
 }  // namespace vexa

@@ -4,10 +4,12 @@
 
 #include "common/text.h"
 #include "widgets/click_label.h"
+#include "core/launcher/catalogue.h"
 #include "core/launcher/launch.h"
 #include "stand_in/stand_in_control.h"
 #include "support/main_window.h"
 #include "support/modal.h"
+#include "support/pictures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +33,10 @@ class PlayTest : public test::MainWindowFixture {
     MainWindowFixture::SetUp();
     env.settings().Set("Settings", "LastUsedVersion", "0.9");
     ASSERT_TRUE(test::StandIn::InstallAs(Emulator()));
+    // Every game has a picture, so that the preview is on screen to be clicked.
+    for (const QString& row : ReleaseTable("0.9")) {
+      env.write("shots/" + row.section('|', 1) + ".jpg", test::PictureBytes(Qt::gray));
+    }
   }
 
   QString Emulator() const { return env.appPath() + "Vexa.exe"; }

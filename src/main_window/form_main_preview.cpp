@@ -1,0 +1,199 @@
+// The preview beside the game list: the selected game's picture or slide show,
+// the window's size by whether there is a picture, and the letter search.
+#include "main_window/form_main.h"
+
+#include "core/launcher/catalogue.h"
+#include "core/launcher/preview.h"
+#include "core/launcher/preview_decoder.h"
+#include "widgets/click_label.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimer>
+
+#include <limits>
+
+namespace vexa {
+
+namespace {
+
+// Sees the keys of the game list before the list does, and leaves them to it.
+class LetterKeys : public QObject {
+ public:
+  LetterKeys(std::function<void(int, Qt::KeyboardModifiers)> search, QObject* parent)
+      : QObject(parent), search_(std::move(search)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      search_(key->key(), key->modifiers());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(int, Qt::KeyboardModifiers)> search_;
+};
+
+// Drops the clicks on the preview that land outside the window, where the
+// preview is cut off: the narrow window's hidden half, the compact window below
+// its edge.
+class VisibleClicks : public QObject {
+ public:
+  VisibleClicks(std::function<bool(const QPoint&)> visibleAt, QObject* parent)
+      : QObject(parent), visibleAt_(std::move(visibleAt)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+        if (!visibleAt_(static_cast<QMouseEvent*>(event)->position().toPoint())) return true;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<bool(const QPoint&)> visibleAt_;
+};
+
+constexpr int kWideWidthTwips = 11000;
+constexpr int kPreviewWidthTwips = 5910;
+
+}  // namespace
+
+void formMain::ConnectPreview() {
+  previewDecoder_ = std::make_unique<PreviewDecoder>();
+  connect(cmbGames, &QListWidget::currentRowChanged, this, [this] { cmbGames_Click(); });
+  connect(tmrImages, &QTimer::timeout, this, &formMain::tmrImages_Timer);
+  auto* letters = new LetterKeys([this](int key, Qt::KeyboardModifiers m) { LetterSearch(key, m); }, this);
+  cmbGames->installEventFilter(letters);
+  if (cmbGamesDropDown) cmbGamesDropDown->installEventFilter(letters);
+  Image1->installEventFilter(new VisibleClicks([this](const QPoint& pos) { return PreviewVisibleAt(pos); }, this));
+}
+
+void formMain::cmbGames_Click() {
+  ShotList.clear();
+  ShotIndex = 0;
+  // The list being emptied selects no line: nothing to show.
+  if (cmbGames->currentRow() < 0) {
+    ClearPreview();
+    tmrImages->stop();
+    SizeForPreview(false);
+    return;
+  }
+  const PreviewPlan plan = PlanPreview(gameTable_, SelectedEntryText(), AppPath);
+  // A set larger than the slide show can count through is cut at its end.
+  ShotList = plan.shotList.mid(0, std::numeric_limits<int16_t>::max());
+
+  // The last of the single picture, the substitute and the set's first that
+  // loads is the one shown; deciding which before decoding lets the window take
+  // its size at once, while the pixels follow.
+  const QString picture = LastLoadable(plan.loads);
+  if (picture.isEmpty()) {
+    ClearPreview();
+  } else {
+    LoadPreview(picture, true);
+  }
+
+  // An interval of 0 stops the show, as it stops a timer: ticking without a
+  // pause would only keep the decoder busy.
+  if (ShotList.size() > 1 && tmrImages->interval() > 0) {
+    tmrImages->start();
+  } else {
+    tmrImages->stop();
+  }
+  SizeForPreview(!picture.isEmpty());
+}
+
+void formMain::tmrImages_Timer() {
+  if (ShotList.isEmpty()) return;
+  ShotIndex = static_cast<int16_t>(ShotIndex >= ShotList.size() ? 1 : ShotIndex + 1);
+  const QString& picture = ShotList.at(ShotIndex - 1);
+  // A picture that cannot be loaded leaves the last one on screen.
+  if (LooksLoadable(picture)) LoadPreview(picture, false);
+}
+
+void formMain::LoadPreview(const QString& path, bool selection) {
+  PreviewPicture = path;
+  previewLoading_ = true;
+  const int generation = ++previewGeneration_;
+  const QSize size = Image1->size() * Image1->devicePixelRatioF();
+  previewDecoder_->Decode(path, size, [this, generation, path, selection](const QImage& image) {
+    QMetaObject::invokeMethod(
+        this, [this, generation, path, image, selection] { PreviewDecoded(generation, path, image, selection); },
+        Qt::QueuedConnection);
+  });
+}
+
+void formMain::PreviewDecoded(int generation, const QString& path, const QImage& image, bool selection) {
+  if (generation != previewGeneration_) return;  // a later selection or tick took over
+  previewLoading_ = false;
+  if (!image.isNull()) {
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(Image1->devicePixelRatioF());
+    Image1->setPixmap(pixmap);
+    shownPicture_ = path;
+  } else if (selection) {
+    // The file looked whole but did not decode: as if it had not been there.
+    ClearPreview();
+    SizeForPreview(false);
+  } else {
+    PreviewPicture = shownPicture_;
+  }
+}
+
+void formMain::ClearPreview() {
+  ++previewGeneration_;
+  previewLoading_ = false;
+  Image1->clear();
+  PreviewPicture.clear();
+  shownPicture_.clear();
+}
+
+void formMain::SizeForPreview(bool picture) {
+  if (layout_ == Layout::Wide) {
+    setFixedWidth(TwipsToPixelsX(picture ? kWideWidthTwips : kWideWidthTwips - kPreviewWidthTwips));
+    // The narrow window is the list alone: no sliver of the right half's
+    // picture or credit lines shows at its edge.
+    for (QWidget* right : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(lblCredits[0]),
+                           static_cast<QWidget*>(lblCredits[1])}) {
+      right->setVisible(picture);
+    }
+  } else {
+    setFixedHeight(compactHeight_ + (picture ? Image1->height() : 0));
+  }
+}
+
+bool formMain::PreviewVisibleAt(const QPoint& pos) const {
+  return Image1->isVisibleTo(this) && rect().contains(Image1->mapTo(this, pos));
+}
+
+void formMain::LetterSearch(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return;
+  // Keys that stand for a character (letters as capitals, digits) search; the
+  // others (arrows, page keys, function keys) only move the list.
+  if (key < 0x20 || key > 0x7E) return;
+  const QString letter(QChar(static_cast<char16_t>(key)));
+  const int count = cmbGames->count();
+  const auto matches = [&](int row) {
+    return TitlePart(cmbGames->item(row)->text()).startsWith(letter, Qt::CaseInsensitive);
+  };
+  for (int row = cmbGames->currentRow() + 1; row < count; ++row) {
+    if (matches(row)) return cmbGames->setCurrentRow(row);
+  }
+  for (int row = 0; row < count; ++row) {
+    if (matches(row)) return cmbGames->setCurrentRow(row);
+  }
+}
+
+}  // namespace vexa
