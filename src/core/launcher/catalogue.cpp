@@ -7,7 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <climits>
@@ -211,13 +211,16 @@ QString TrimSpaces(QStringView text) {
 
 // Reads a text file line by line (CR LF, CR alone and LF alone end a line) and
 // hands each line to onLine until it returns false. Never holds more than one
-// line, keeps at most maxLineBytes of a line and reads at most maxTotalBytes, so
-// a huge or binary file cannot exhaust memory or time.
+// line, keeps at most maxLineChars of a line and reads at most maxTotalBytes, so
+// a huge or binary file cannot exhaust memory or time. The file's encoding is
+// found first (DetectEncoding), in a pass of its own over the same bytes.
 template <typename OnLine>
-void ForEachLine(const QString& path, qsizetype maxLineBytes, qint64 maxTotalBytes, OnLine onLine) {
+void ForEachLine(const QString& path, qsizetype maxLineChars, qint64 maxTotalBytes, OnLine onLine) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  QByteArray line;
+  if (!IsRegularFile(path) || !file.open(QIODevice::ReadOnly)) return;
+  TextDecoder decoder(DetectEncoding(file, maxTotalBytes));
+  if (!file.seek(0)) return;
+  QString line;
   bool afterCr = false;
   qint64 total = 0;
   char buffer[64 * 1024];
@@ -225,22 +228,21 @@ void ForEachLine(const QString& path, qsizetype maxLineBytes, qint64 maxTotalByt
     const qint64 got = file.read(buffer, std::min<qint64>(sizeof buffer, maxTotalBytes - total));
     if (got <= 0) break;
     total += got;
-    for (qint64 i = 0; i < got; ++i) {
-      const char c = buffer[i];
+    for (const QChar c : decoder.decode(QByteArrayView(buffer, got))) {
       if (afterCr) {
         afterCr = false;
-        if (c == '\n') continue;
+        if (c == u'\n') continue;
       }
-      if (c == '\r' || c == '\n') {
-        if (!onLine(DecodeText(line))) return;
+      if (c == u'\r' || c == u'\n') {
+        if (!onLine(line)) return;
         line.clear();
-        afterCr = c == '\r';
-      } else if (line.size() < maxLineBytes) {
+        afterCr = c == u'\r';
+      } else if (line.size() < maxLineChars) {
         line.append(c);
       }
     }
   }
-  if (!line.isEmpty()) onLine(DecodeText(line));
+  if (!line.isEmpty()) onLine(line);
 }
 
 // Far more than 200 lines of the longest kept length; a file beyond this is no game list.
@@ -338,21 +340,31 @@ QString FindRomsFolder(const QString& appPath) {
 }
 
 QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
-  // One listing per call, names lower-cased: ROM archives are found without regard
-  // to case on every platform, and empty archives do not count.
-  QSet<QString> archives;
+  // One listing of names per call, without measuring any file: a roms folder may
+  // hold tens of thousands. Archives are found without regard to case on every
+  // platform; only the few names a romset asks for are measured, as an empty
+  // archive (or a folder of that name) does not count.
+  QHash<QString, QStringList> archives;  // lower-cased name -> the names on disk
   if (filterOn) {
-    QDirIterator it(romsFolder, QDir::Files | QDir::Hidden);
+    QDirIterator it(romsFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
       it.next();
-      const QFileInfo info = it.fileInfo();
-      if (info.size() > 0 && info.fileName().endsWith(kZip, Qt::CaseInsensitive)) {
-        archives.insert(info.fileName().toLower());
-      }
+      const QString name = it.fileName();
+      if (name.endsWith(kZip, Qt::CaseInsensitive)) archives[name.toLower()].append(name);
     }
   }
-  const auto present = [&archives](const QString& romset) {
-    return archives.contains((romset + kZip).toLower());
+  QHash<QString, bool> measured;
+  const auto present = [&](const QString& romset) {
+    const QString key = (romset + kZip).toLower();
+    const auto found = archives.constFind(key);
+    if (found == archives.constEnd()) return false;
+    auto known = measured.constFind(key);
+    if (known == measured.constEnd()) {
+      const bool any = std::any_of(found->begin(), found->end(),
+                                   [&](const QString& name) { return FileExists(romsFolder + name); });
+      known = measured.insert(key, any);
+    }
+    return *known;
   };
 
   QStringList lines;
