@@ -76,11 +76,6 @@ QString NameOfFileKey(QStringView text) {
 
 QStringView TrimmedView(QStringView text) { return text.trimmed(); }
 
-#ifdef _WIN32
-constexpr QLatin1StringView kLineEnd{"\r\n"};
-#else
-constexpr QLatin1StringView kLineEnd{"\n"};
-#endif
 
 }  // namespace
 
@@ -115,6 +110,11 @@ void SettingsStore::load() {
   const QString text = bytes.isEmpty() ? QString() : DecodeText(bytes, &encoding_);
   // A new file, or one of plain ASCII, is written in UTF-8 on every system.
   if (encoding_ == TextEncoding::SystemAnsi) encoding_ = TextEncoding::Utf8;
+
+  // The line ends of the file as found; a new file gets the system's own.
+  if (text.contains(QLatin1String("\r\n"))) lineEnd_ = QStringLiteral("\r\n");
+  else if (text.contains(u'\n')) lineEnd_ = QStringLiteral("\n");
+  else if (text.contains(u'\r')) lineEnd_ = QStringLiteral("\r");
 
   sections_ = {Section{}};
   for (const QString& lineText : SplitLines(text)) {
@@ -215,7 +215,7 @@ bool SettingsStore::Sync(QString* error) {
   if (!dirty_ || !writable_) return true;
   QString text;
   for (const Section& section : sections_) {
-    for (const Line& line : section.lines) text += line.text + kLineEnd;
+    for (const Line& line : section.lines) text += line.text + lineEnd_;
   }
   QString reason;
   const QString folder = QFileInfo(iniPath_).absolutePath();

@@ -71,6 +71,11 @@ class SettingsStore {
   std::unique_ptr<QSettings> registry_;  // Windows registry; the INI members are unused then
   QString iniPath_;
   TextEncoding encoding_ = TextEncoding::Utf8;
+#ifdef _WIN32
+  QString lineEnd_ = QStringLiteral("\r\n");
+#else
+  QString lineEnd_ = QStringLiteral("\n");
+#endif
   QList<Section> sections_;
   bool dirty_ = false;
   bool writable_ = true;

@@ -418,7 +418,7 @@ QString WriteTarget(const QString& path, QString* error) {
   if (!info.exists()) return target;  // a new file, or a link to a file yet to be made
   if (!info.isFile()) return refuse(QStringLiteral("%1 is not a regular file").arg(target));
   constexpr QFile::Permissions kAnyWrite =
-      QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;  // the mode bits, whoever we are
   if (!(info.permissions() & kAnyWrite)) return refuse(QStringLiteral("%1 is read-only").arg(target));
   return target;
 }
