@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -7,10 +9,15 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#ifndef _WIN32
+#include <dirent.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -448,6 +455,46 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     return false;
   }
   return true;
+}
+
+QStringList FolderEntriesNamed(const QString& folder, const QSet<QString>& lowerCaseNames) {
+  QStringList found;
+  if (folder.isEmpty() || lowerCaseNames.isEmpty()) return found;
+#ifdef _WIN32
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    it.next();
+    if (lowerCaseNames.contains(it.fileName().toLower())) found.append(it.fileName());
+  }
+#else
+  DIR* dir = opendir(QFile::encodeName(folder).constData());
+  if (!dir) return found;
+  // Names of plain ASCII are compared without making a QString of each; only
+  // the rare other name is decoded.
+  qsizetype longest = 0;
+  for (const QString& name : lowerCaseNames) longest = std::max(longest, name.size());
+  QString lowered;
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    const size_t length = std::strlen(name);
+    bool ascii = true;
+    for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(name[i]) < 0x80;
+    if (ascii) {
+      if (static_cast<qsizetype>(length) > longest) continue;
+      lowered.resize(static_cast<qsizetype>(length));
+      for (size_t i = 0; i < length; ++i) {
+        const char c = name[i];
+        lowered[static_cast<qsizetype>(i)] = QLatin1Char(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+      }
+      if (lowerCaseNames.contains(lowered)) found.append(QString::fromLatin1(name, static_cast<qsizetype>(length)));
+    } else {
+      const QString decoded = QFile::decodeName(name);
+      if (lowerCaseNames.contains(decoded.toLower())) found.append(decoded);
+    }
+  }
+  closedir(dir);
+#endif
+  return found;
 }
 
 bool CopyFileOver(const QString& source, const QString& target) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -139,6 +140,11 @@ QStringList ReadTextLines(const QString& path);
 // regular file, and a read-only file are refused. On failure the old file is
 // left as it was and, when given, `error` receives the reason.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The entries of a folder whose names, lower-cased, are among `lowerCaseNames`,
+// as they are spelt on disk. The folder is listed once and no entry is looked
+// at (no stat per entry), so a folder of tens of thousands costs little.
+QStringList FolderEntriesNamed(const QString& folder, const QSet<QString>& lowerCaseNames);
 
 // Copies source over target (replacing it), byte for byte. Fails quietly.
 bool CopyFileOver(const QString& source, const QString& target);

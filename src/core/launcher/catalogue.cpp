@@ -3,11 +3,8 @@
 #include "common/settings_store.h"
 #include "common/text.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -340,35 +337,32 @@ QString FindRomsFolder(const QString& appPath) {
 }
 
 QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
-  // One listing of names per call, without measuring any file: a roms folder may
-  // hold tens of thousands. Archives are found without regard to case on every
-  // platform; only the few names a romset asks for are measured, as an empty
-  // archive (or a folder of that name) does not count.
-  QHash<QString, QStringList> archives;  // lower-cased name -> the names on disk
+  const int count = std::min(table.count, GameTable::kSlots);
+  const auto romsetOf = [](const QString& entry, qsizetype bar) { return TrimSpaces(QStringView(entry).mid(bar + 1)); };
+  const auto archiveName = [](const QString& romset) { return (romset + kZip).toLower(); };
+
+  // A roms folder may hold tens of thousands of files: it is listed once, for
+  // the archive names the table asks for, without regard to case on every
+  // platform. Only the few archives found are measured, as an empty one (or a
+  // folder of that name) does not count.
+  QSet<QString> present;
   if (filterOn) {
-    QDirIterator it(romsFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-      it.next();
-      const QString name = it.fileName();
-      if (name.endsWith(kZip, Qt::CaseInsensitive)) archives[name.toLower()].append(name);
+    QSet<QString> wanted;
+    for (int n = 1; n <= count; ++n) {
+      const QString& entry = table.entries[static_cast<size_t>(n - 1)];
+      const qsizetype bar = entry.indexOf(u'|');
+      if (bar < 0) continue;
+      const QString romset = romsetOf(entry, bar);
+      wanted.insert(archiveName(romset));
+      // A Japanese set ("...j") also runs from the archive of its parent set.
+      if (romset.endsWith(u'j', Qt::CaseInsensitive)) wanted.insert(archiveName(romset.chopped(1)));
+    }
+    for (const QString& name : FolderEntriesNamed(romsFolder, wanted)) {
+      if (FileExists(romsFolder + name)) present.insert(name.toLower());
     }
   }
-  QHash<QString, bool> measured;
-  const auto present = [&](const QString& romset) {
-    const QString key = (romset + kZip).toLower();
-    const auto found = archives.constFind(key);
-    if (found == archives.constEnd()) return false;
-    auto known = measured.constFind(key);
-    if (known == measured.constEnd()) {
-      const bool any = std::any_of(found->begin(), found->end(),
-                                   [&](const QString& name) { return FileExists(romsFolder + name); });
-      known = measured.insert(key, any);
-    }
-    return *known;
-  };
 
   QStringList lines;
-  const int count = std::min(table.count, GameTable::kSlots);
   for (int n = 1; n <= count; ++n) {
     const QString& entry = table.entries[static_cast<size_t>(n - 1)];
     const qsizetype bar = entry.indexOf(u'|');
@@ -381,10 +375,9 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
       lines << entryText;
       continue;
     }
-    const QString romset = TrimSpaces(QStringView(entry).mid(bar + 1));
-    // A Japanese set ("...j") also runs from the archive of its parent set.
-    if (present(romset) ||
-        (romset.endsWith(u'j', Qt::CaseInsensitive) && present(romset.chopped(1)))) {
+    const QString romset = romsetOf(entry, bar);
+    if (present.contains(archiveName(romset)) ||
+        (romset.endsWith(u'j', Qt::CaseInsensitive) && present.contains(archiveName(romset.chopped(1))))) {
       lines << entryText;
     }
   }
