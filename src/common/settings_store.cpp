@@ -95,17 +95,18 @@ SettingsStore::SettingsStore(const QString& iniPath) : iniPath_(iniPath) { load(
 SettingsStore::~SettingsStore() = default;
 
 void SettingsStore::load() {
-  const QFileInfo info(iniPath_);
-  if (info.exists() && !info.isFile() && !info.isDir()) {
-    // A fifo would block start-up for ever, a device may never end: taken as no
-    // file, and not written over either.
+  // A settings file we cannot take in is left alone: not read, not written over.
+  const auto setAside = [this](const char* why) {
     writable_ = false;
-    startupProblem_ = QStringLiteral("The settings file %1 is not a regular file. It was not read, and "
-                                     "the settings of this session will not be saved.")
-                          .arg(QDir::toNativeSeparators(iniPath_));
-    return;
-  }
+    startupProblem_ = QStringLiteral("The settings file %1 %2. The settings of this session will not be saved.")
+                          .arg(QDir::toNativeSeparators(iniPath_), QLatin1String(why));
+  };
+  const QFileInfo info(iniPath_);
+  // A fifo would block start-up for ever, a device may never end.
+  if (info.exists() && !info.isFile() && !info.isDir()) return setAside("is not a regular file and was not read");
   const QByteArray bytes = ReadFileBytes(iniPath_);
+  // Writing would replace settings we never saw.
+  if (bytes.isEmpty() && info.isFile() && info.size() > 0) return setAside("cannot be read");
   encoding_ = TextEncoding::Utf8;
   const QString text = bytes.isEmpty() ? QString() : DecodeText(bytes, &encoding_);
   // A new file, or one of plain ASCII, is written in UTF-8 on every system.

@@ -406,6 +406,18 @@ TEST(ControllerSettingsRoundTrip, AFileReadAndWrittenAgainIsStable) {
 
 // ---------------------------------------------------------------- files
 
+// A Windows-1252 file goes back as Windows-1252: its definitions keep their bytes.
+TEST(SaveControllerSettings, KeepsTheEncodingOfTheFileRead) {
+  test::TempEnv env;
+  const QString path = env.write("controller.cfg", "[combos]\r\n;caf\xe9\r\n1=a\r\n\r\n[player1]\r\ncoin=k7\r\n");
+  ControllerSettings s;
+  ASSERT_TRUE(ReadControllerSettingsFile(path, s));
+  EXPECT_EQ(s.Encoding, TextEncoding::Windows1252);
+  EXPECT_TRUE(s.CombosText.contains(u"caf\u00e9"_qs));
+  ASSERT_TRUE(SaveControllerSettings(s, kKeyboard1, env.appPath(), kNow));
+  EXPECT_TRUE(env.read("controller.cfg").contains("\r\n;caf\xe9\r\n1=a\r\n")) << env.read("controller.cfg").toStdString();
+}
+
 TEST(SaveControllerSettings, WritesControllerCfgBesideThePlugin) {
   test::TempEnv env;
   env.write("controller.cfg", "old content that is longer than the new one would be..........");
