@@ -34,6 +34,8 @@ using namespace vexa;
 
 // The length by which the front end knows release 1.1, whose table has 71 games.
 constexpr qint64 kRelease11Length = 664064;
+// Every tenth of the release's 71 games has its archive.
+constexpr int kGamesWithArchives = 8;
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -43,8 +45,8 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   }
 }
 
-// An emulator folder with its roms folder; `files` archives in it, among them
-// every tenth game of the release in varying case.
+// An emulator folder with its roms folder; `files` archives in it, the first
+// of them those of every tenth game of the release, in varying case.
 QString MakeEmulatorFolder(const QTemporaryDir& root, const QString& name, int files) {
   const QString app = root.path() + u'/' + name + u'/';
   QDir().mkpath(app + QStringLiteral("roms"));
@@ -102,15 +104,6 @@ double ProcessStartSeconds(const QString& settingsPath) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-void Report(const char* what, int runs, int files, const std::vector<double>& full, const std::vector<double>& empty) {
-  const double fullMedian = Median(full);
-  const double emptyMedian = Median(empty);
-  std::printf("%s, filter on, median of %d runs:\n", what, runs);
-  std::printf("  %6d files in the roms folder: %8.2f ms\n", files, fullMedian * 1000);
-  std::printf("  %6d files in the roms folder: %8.2f ms\n", 0, emptyMedian * 1000);
-  std::printf("  ratio %.2f\n", fullMedian / emptyMedian);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,25 +116,40 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
-  const int files = argc > 2 ? std::max(0, std::atoi(argv[2])) : 50000;
+  const int files = argc > 2 ? std::max(kGamesWithArchives, std::atoi(argv[2])) : 50000;
 
   QTemporaryDir root;
-  const QString full = MakeSettings(root, QStringLiteral("full"), MakeEmulatorFolder(root, QStringLiteral("full"), files));
-  const QString empty = MakeSettings(root, QStringLiteral("empty"), MakeEmulatorFolder(root, QStringLiteral("empty"), 0));
-
-  // One start of each first, so that neither pays alone for what the first start loads.
-  ProcessStartSeconds(empty);
-  ProcessStartSeconds(full);
-  std::vector<double> fullTimes, emptyTimes, fullWindow, emptyWindow;
-  for (int i = 0; i < runs; ++i) {
-    emptyTimes.push_back(ProcessStartSeconds(empty));
-    fullTimes.push_back(ProcessStartSeconds(full));
-    emptyWindow.push_back(WindowStartSeconds(empty));
-    fullWindow.push_back(WindowStartSeconds(full));
+  struct Folder {
+    int files;
+    QString settings;
+    std::vector<double> process, window;
+  };
+  // The folder of many files; the same archives of games alone (the same list
+  // shows, so the difference is the listing's own cost); an empty folder (no
+  // game listed).
+  std::vector<Folder> folders;
+  for (const int count : {files, kGamesWithArchives, 0}) {
+    const QString name = QStringLiteral("roms%1").arg(count);
+    folders.push_back(Folder{count, MakeSettings(root, name, MakeEmulatorFolder(root, name, count)), {}, {}});
   }
-  Report("the main window's start-up alone", runs, files, fullWindow, emptyWindow);
-  Report("the whole start of the program", runs, files, fullTimes, emptyTimes);
-  const double ratio = Median(fullTimes) / Median(emptyTimes);
-  std::printf("goal for the whole start: at most 1.2 -> %s\n", ratio <= 1.2 ? "met" : "NOT met");
+  // One start of each first, so that none pays alone for what the first start loads.
+  for (Folder& folder : folders) ProcessStartSeconds(folder.settings);
+  for (int i = 0; i < runs; ++i) {
+    for (Folder& folder : folders) {
+      folder.process.push_back(ProcessStartSeconds(folder.settings));
+      folder.window.push_back(WindowStartSeconds(folder.settings));
+    }
+  }
+  std::printf("filter on, median of %d runs       whole start   main window's start-up alone\n", runs);
+  for (const Folder& folder : folders) {
+    std::printf("  %6d files in the roms folder: %8.2f ms   %8.2f ms\n", folder.files,
+                Median(folder.process) * 1000, Median(folder.window) * 1000);
+  }
+  const double many = Median(folders[0].process);
+  const double ratio = many / Median(folders[2].process);
+  std::printf("whole start, %d files / empty folder:        %.2f (goal: at most 1.2 -> %s)\n", files, ratio,
+              ratio <= 1.2 ? "met" : "NOT met");
+  std::printf("whole start, %d files / their %d archives alone: %.2f\n", files, kGamesWithArchives,
+              many / Median(folders[1].process));
   return ratio <= 1.2 ? 0 : 1;
 }
