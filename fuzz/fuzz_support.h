@@ -57,7 +57,16 @@ inline bool WriteScratchFile(const QString& name, const QByteArray& bytes) {
 }  // namespace vexa::fuzz
 
 // A small quarantine: with the default one every input touches fresh pages and
-// a target runs about half as many inputs. ASAN_OPTIONS still overrides it.
+// a target runs about half as many inputs.
+//
+// A short allocation stack: the sanitizer keeps every distinct allocation stack
+// for the life of the process, and records them with its fast frame-pointer
+// walk. Qt and the C++ library are built without frame pointers, so past their
+// frames that walk reads stale stack words, often heap addresses that change
+// from one input to the next: each input then adds "new" stacks, and a long run
+// (or a replay of one input) grows by hundreds of megabytes until it stops on
+// the memory limit. The first four frames are read right; the crash reports
+// themselves use the full, slow walk. ASAN_OPTIONS still overrides both.
 extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=16";
+  return "quarantine_size_mb=16:malloc_context_size=4";
 }

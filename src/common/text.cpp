@@ -1,14 +1,25 @@
 #include "common/text.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#ifndef _WIN32
+#include <dirent.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <limits>
 
@@ -178,17 +189,194 @@ QString NumberText(double value) {
   return QString::number(value, 'g', 15);
 }
 
-QString DecodeText(const QByteArray& bytes) {
-  return QString::fromLocal8Bit(bytes);
+namespace {
+
+// Windows-1252 from 0x80 to 0x9F; the five bytes the code page leaves undefined
+// stand for the C1 control of the same number, as Windows itself decodes them.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString DecodeCp1252(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    *out++ = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t{b});
+  }
+  return text;
 }
 
-QByteArray EncodeText(const QString& text) {
-  return text.toLocal8Bit();
+QByteArray EncodeCp1252(const QString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      bytes.append(static_cast<char>(u));
+      continue;
+    }
+    const auto* found = std::find(std::begin(kCp1252High), std::end(kCp1252High), u);
+    if (found != std::end(kCp1252High)) {
+      bytes.append(static_cast<char>(0x80 + (found - std::begin(kCp1252High))));
+      continue;
+    }
+    // One "?" for a character outside the code page, even when it takes two units.
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    bytes.append('?');
+  }
+  return bytes;
+}
+
+bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> mark) {
+  if (bytes.size() < static_cast<qsizetype>(mark.size())) return false;
+  return std::equal(mark.begin(), mark.end(), bytes.begin(),
+                    [](unsigned char m, char b) { return m == static_cast<unsigned char>(b); });
+}
+
+std::optional<TextEncoding> EncodingOfMark(const QByteArray& bytes) {
+  if (StartsWith(bytes, {0xEF, 0xBB, 0xBF})) return TextEncoding::Utf8Bom;
+  if (StartsWith(bytes, {0xFF, 0xFE})) return TextEncoding::Utf16LE;
+  if (StartsWith(bytes, {0xFE, 0xFF})) return TextEncoding::Utf16BE;
+  return std::nullopt;
+}
+
+// Checks bytes for strict UTF-8 (no overlong forms, no surrogates, nothing past
+// U+10FFFF), piece by piece.
+class Utf8Check {
+ public:
+  void feed(QByteArrayView bytes) {
+    for (const char c : bytes) {
+      if (!valid_) return;
+      const auto b = static_cast<unsigned char>(c);
+      if (need_ > 0) {
+        if (b < low_ || b > high_) valid_ = false;
+        low_ = 0x80;
+        high_ = 0xBF;
+        --need_;
+        continue;
+      }
+      if (b < 0x80) continue;
+      ascii_ = false;
+      if (b >= 0xC2 && b <= 0xDF) need_ = 1;
+      else if (b == 0xE0) { need_ = 2; low_ = 0xA0; }
+      else if (b == 0xED) { need_ = 2; high_ = 0x9F; }
+      else if (b >= 0xE1 && b <= 0xEF) need_ = 2;
+      else if (b == 0xF0) { need_ = 3; low_ = 0x90; }
+      else if (b == 0xF4) { need_ = 3; high_ = 0x8F; }
+      else if (b >= 0xF1 && b <= 0xF3) need_ = 3;
+      else valid_ = false;
+    }
+  }
+  bool failed() const { return !valid_; }
+  // The encoding of everything fed, once the end is reached.
+  TextEncoding result() const {
+    if (!valid_ || need_ > 0) return TextEncoding::Windows1252;
+    return ascii_ ? NewFileEncoding() : TextEncoding::Utf8;
+  }
+
+ private:
+  int need_ = 0;
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
+  bool valid_ = true;
+  bool ascii_ = true;
+};
+
+QStringConverter::Encoding QtEncoding(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf16LE: return QStringConverter::Utf16LE;
+    case TextEncoding::Utf16BE: return QStringConverter::Utf16BE;
+    case TextEncoding::SystemAnsi: return QStringConverter::System;
+    default: return QStringConverter::Utf8;
+  }
+}
+
+}  // namespace
+
+TextEncoding NewFileEncoding() {
+#ifdef _WIN32
+  return TextEncoding::SystemAnsi;
+#else
+  return TextEncoding::Utf8;
+#endif
+}
+
+TextEncoding DetectEncoding(const QByteArray& bytes) {
+  if (const auto marked = EncodingOfMark(bytes)) return *marked;
+  Utf8Check check;
+  check.feed(bytes);
+  return check.result();
+}
+
+TextEncoding DetectEncoding(QIODevice& file, qint64 maxBytes) {
+  Utf8Check check;
+  char buffer[64 * 1024];
+  qint64 total = 0;
+  while (total < maxBytes && !check.failed()) {
+    const qint64 got = file.read(buffer, std::min<qint64>(sizeof buffer, maxBytes - total));
+    if (got <= 0) break;
+    if (total == 0) {
+      if (const auto marked = EncodingOfMark(QByteArray::fromRawData(buffer, static_cast<qsizetype>(got)))) {
+        return *marked;
+      }
+    }
+    total += got;
+    check.feed(QByteArrayView(buffer, got));
+  }
+  return check.result();
+}
+
+struct TextDecoder::Converter {
+  QStringDecoder decoder;
+};
+
+TextDecoder::TextDecoder(TextEncoding encoding) : encoding_(encoding) {
+  if (encoding != TextEncoding::Windows1252) {
+    // The Qt decoders drop a leading byte-order mark themselves.
+    converter_ = std::make_unique<Converter>(Converter{QStringDecoder(QtEncoding(encoding))});
+  }
+}
+
+TextDecoder::~TextDecoder() = default;
+
+QString TextDecoder::decode(QByteArrayView piece) {
+  if (!converter_) return DecodeCp1252(piece);
+  return converter_->decoder.decode(piece);
+}
+
+QString DecodeText(const QByteArray& bytes, TextEncoding* found) {
+  const TextEncoding encoding = DetectEncoding(bytes);
+  if (found) *found = encoding;
+  return TextDecoder(encoding).decode(bytes);
+}
+
+QByteArray EncodeText(const QString& text, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Windows1252:
+      return EncodeCp1252(text);
+    case TextEncoding::Utf8:
+    case TextEncoding::SystemAnsi:
+      return QStringEncoder(QtEncoding(encoding)).encode(text);
+    case TextEncoding::Utf8Bom:
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+      return QStringEncoder(QtEncoding(encoding), QStringConverter::Flag::WriteBom).encode(text);
+  }
+  return {};
+}
+
+bool IsRegularFile(const QString& path) {
+  return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 QByteArray ReadFileBytes(const QString& path) {
+  if (!IsRegularFile(path)) return {};
   QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+  if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
 }
 
@@ -217,8 +405,37 @@ QStringList ReadTextLines(const QString& path) {
   return SplitLines(DecodeText(ReadFileBytes(path)));
 }
 
+namespace {
+
+// The regular file a write to `path` should replace: the path itself, or the
+// end of its chain of links, as editors do. Empty, with the reason, when the
+// path or the link's end is something else (a folder, fifo, device) or a
+// read-only file.
+QString WriteTarget(const QString& path, QString* error) {
+  const auto refuse = [&](const QString& reason) {
+    if (error) *error = reason;
+    return QString();
+  };
+  QString target = path;
+  for (int hops = 0; QFileInfo(target).isSymLink(); ++hops) {
+    if (hops == 40) return refuse(QStringLiteral("%1: too many levels of symbolic links").arg(path));
+    target = QFileInfo(target).symLinkTarget();
+  }
+  const QFileInfo info(target);
+  if (!info.exists()) return target;  // a new file, or a link to a file yet to be made
+  if (!info.isFile()) return refuse(QStringLiteral("%1 is not a regular file").arg(target));
+  constexpr QFile::Permissions kAnyWrite =
+      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;  // the mode bits, whoever we are
+  if (!(info.permissions() & kAnyWrite)) return refuse(QStringLiteral("%1 is read-only").arg(target));
+  return target;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
+  const QString target = WriteTarget(path, error);
+  if (target.isEmpty()) return false;
+  QSaveFile file(target);
   // Without direct-write fallback a folder we may not create files in fails
   // cleanly instead of truncating the old file in place.
   file.setDirectWriteFallback(false);
@@ -226,7 +443,9 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     if (error) *error = file.errorString();
     return false;
   }
-  if (file.write(bytes) != bytes.size()) {
+  // write() may only buffer, and commit() does not report a failed flush, so a
+  // full disk would otherwise replace the file with a cut-off copy.
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
     if (error) *error = file.errorString();
     file.cancelWriting();
     return false;
@@ -238,9 +457,49 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
   return true;
 }
 
+QStringList FolderEntriesNamed(const QString& folder, const QSet<QString>& lowerCaseNames) {
+  QStringList found;
+  if (folder.isEmpty() || lowerCaseNames.isEmpty()) return found;
+#ifdef _WIN32
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    it.next();
+    if (lowerCaseNames.contains(it.fileName().toLower())) found.append(it.fileName());
+  }
+#else
+  DIR* dir = opendir(QFile::encodeName(folder).constData());
+  if (!dir) return found;
+  // Names of plain ASCII are compared without making a QString of each; only
+  // the rare other name is decoded.
+  qsizetype longest = 0;
+  for (const QString& name : lowerCaseNames) longest = std::max(longest, name.size());
+  QString lowered;
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    const size_t length = std::strlen(name);
+    bool ascii = true;
+    for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(name[i]) < 0x80;
+    if (ascii) {
+      if (static_cast<qsizetype>(length) > longest) continue;
+      lowered.resize(static_cast<qsizetype>(length));
+      for (size_t i = 0; i < length; ++i) {
+        const char c = name[i];
+        lowered[static_cast<qsizetype>(i)] = QLatin1Char(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+      }
+      if (lowerCaseNames.contains(lowered)) found.append(QString::fromLatin1(name, static_cast<qsizetype>(length)));
+    } else {
+      const QString decoded = QFile::decodeName(name);
+      if (lowerCaseNames.contains(decoded.toLower())) found.append(decoded);
+    }
+  }
+  closedir(dir);
+#endif
+  return found;
+}
+
 bool CopyFileOver(const QString& source, const QString& target) {
   QFile in(source);
-  if (source.isEmpty() || target.isEmpty() || !in.open(QIODevice::ReadOnly)) return false;
+  if (!IsRegularFile(source) || target.isEmpty() || !in.open(QIODevice::ReadOnly)) return false;
   if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) return true;
   const QByteArray bytes = in.readAll();
   if (in.error() != QFileDevice::NoError) return false;
@@ -254,17 +513,21 @@ bool DeleteFileQuiet(const QString& path) {
   return QFile::remove(path);
 }
 
-QByteArray JoinCrLf(const QStringList& lines) {
+QByteArray JoinCrLf(const QStringList& lines, TextEncoding encoding) {
   QString text;
   for (const QString& line : lines) {
     text += line;
     text += QStringLiteral("\r\n");
   }
-  return EncodeText(text);
+  return EncodeText(text, encoding);
 }
 
 QString ShortDateText(const QDateTime& when) {
-  return QLocale().toString(when.date(), QLocale::ShortFormat);
+  // Some locales' short format has a two-digit year ("M/d/yy"); a dated file
+  // header outlives the century, so the year is always written whole.
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return QLocale().toString(when.date(), format);
 }
 
 QString ShortDateTimeText(const QDateTime& when) {

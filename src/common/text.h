@@ -4,13 +4,18 @@
 // and file operations that fail quietly and only say whether they worked.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+class QIODevice;
 
 namespace vexa {
 
@@ -63,16 +68,63 @@ std::optional<int16_t> LeadingInt16(QStringView text);
 // A number turned back into its shortest decimal text ("08192" -> "8192").
 QString NumberText(double value);
 
-// The emulator's files are 8-bit text in the system's code page. These convert
-// between the bytes on disk and the text the records hold.
-QString DecodeText(const QByteArray& bytes);
-QByteArray EncodeText(const QString& text);
+// How a text file's bytes stand for its characters. A file that is rewritten goes
+// back in the encoding it was read in, byte-order mark included.
+enum class TextEncoding {
+  Utf8,
+  Utf8Bom,
+  Utf16LE,  // always with its byte-order mark
+  Utf16BE,  // always with its byte-order mark
+  Windows1252,
+  SystemAnsi,  // the ANSI code page of Windows
+};
 
-// All bytes of a file; empty when it is missing or cannot be read.
+// The encoding of a file the front end creates: UTF-8, or on Windows the ANSI
+// code page the emulator expects there.
+TextEncoding NewFileEncoding();
+
+// The encoding of a file's bytes: a byte-order mark decides (UTF-8, UTF-16);
+// otherwise UTF-8 when the bytes are valid UTF-8, else Windows-1252, the code
+// page these files come from. Plain ASCII gives NewFileEncoding().
+TextEncoding DetectEncoding(const QByteArray& bytes);
+// The same for a file read from its current position, at most `maxBytes` of it,
+// without holding more than a piece at a time. The position is left where the
+// reading stopped.
+TextEncoding DetectEncoding(QIODevice& file, qint64 maxBytes);
+
+// The text of a file's bytes (without its byte-order mark), decoded as
+// DetectEncoding says; `found` receives that encoding. Windows-1252 text keeps
+// the five bytes that code page leaves undefined as U+0081, U+008D, U+008F,
+// U+0090 and U+009D, so every byte comes back when the text is encoded again.
+QString DecodeText(const QByteArray& bytes, TextEncoding* found = nullptr);
+// The bytes of a text in the given encoding, with the byte-order mark it takes.
+// A character the encoding lacks becomes "?".
+QByteArray EncodeText(const QString& text, TextEncoding encoding = NewFileEncoding());
+
+// Decodes a file read in pieces: the pieces may split a character anywhere.
+class TextDecoder {
+ public:
+  explicit TextDecoder(TextEncoding encoding);
+  ~TextDecoder();
+  TextDecoder(const TextDecoder&) = delete;
+  TextDecoder& operator=(const TextDecoder&) = delete;
+  QString decode(QByteArrayView piece);
+
+ private:
+  TextEncoding encoding_;
+  struct Converter;
+  std::unique_ptr<Converter> converter_;
+};
+
+// True when the path names a regular file (after following links). Nothing else
+// is read: a fifo would block the reader, a device may never end.
+bool IsRegularFile(const QString& path);
+
+// All bytes of a regular file; empty when it is missing, no regular file, or
+// cannot be read.
 QByteArray ReadFileBytes(const QString& path);
 
-// The whole file as text, one character per byte of the file, when FileExists;
-// otherwise empty.
+// The whole file as text (DecodeText), when FileExists; otherwise empty.
 QString ReadWholeFile(const QString& path);
 
 // Splits text into lines. A line ends at CR LF, at a CR alone or at a LF alone.
@@ -83,9 +135,16 @@ QStringList SplitLines(const QString& text);
 QStringList ReadTextLines(const QString& path);
 
 // Replaces the file atomically: the new content takes the old one's place only
-// once it is complete. On failure the old file is left as it was and, when
-// given, `error` receives the system's reason.
+// once it is complete and flushed. A symbolic link is followed to the regular
+// file it names (the link stays); a link to anything else, a path that is no
+// regular file, and a read-only file are refused. On failure the old file is
+// left as it was and, when given, `error` receives the reason.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The entries of a folder whose names, lower-cased, are among `lowerCaseNames`,
+// as they are spelt on disk. The folder is listed once and no entry is looked
+// at (no stat per entry), so a folder of tens of thousands costs little.
+QStringList FolderEntriesNamed(const QString& folder, const QSet<QString>& lowerCaseNames);
 
 // Copies source over target (replacing it), byte for byte. Fails quietly.
 bool CopyFileOver(const QString& source, const QString& target);
@@ -94,9 +153,10 @@ bool CopyFileOver(const QString& source, const QString& target);
 bool DeleteFileQuiet(const QString& path);
 
 // Lines joined with CR LF, each line ended by CR LF, encoded for disk.
-QByteArray JoinCrLf(const QStringList& lines);
+QByteArray JoinCrLf(const QStringList& lines, TextEncoding encoding = NewFileEncoding());
 
-// The user's short date ("12/13/2026" on a month-first system) and short date with time.
+// The user's short date, always with a four-digit year ("12/13/2026" on a
+// month-first system), and the short date with time.
 QString ShortDateText(const QDateTime& when);
 QString ShortDateTimeText(const QDateTime& when);
 

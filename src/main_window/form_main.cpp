@@ -308,6 +308,9 @@ void formMain::BuildMenus() {
 
 void formMain::Load() {
   // Each step stands on its own: a failing one is skipped and the next runs.
+  if (const QString problem = settings_.StartupProblem(); !problem.isEmpty()) {
+    QMessageBox::information(this, QString(kProgramTitle), problem);
+  }
   AppPath = settings_.Get(kSettings, QStringLiteral("AppPath"), QCoreApplication::applicationDirPath());
   if (!AppPath.endsWith(kSep)) AppPath += kSep;
   emulatorPath_ = AppPath + QStringLiteral("Vexa.exe");
@@ -393,7 +396,8 @@ void formMain::SaveState() {
   settings_.Set(kSettings, QStringLiteral("GameSetting"), QString::number(UseGameSetting));
   settings_.Set(kSettings, QStringLiteral("LastUsedRenderer"),
                 Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
-  settings_.Sync();
+  // Said once, at the last moment they could be kept: the settings are lost otherwise.
+  if (QString error; !settings_.Sync(&error)) QMessageBox::information(this, QString(kProgramTitle), error);
 }
 
 void formMain::SelectRendererAtStartup() {

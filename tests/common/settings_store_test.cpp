@@ -2,9 +2,14 @@
 
 #include "support/temp_env.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace vexa;
 
@@ -46,4 +51,118 @@ TEST(SettingsStore, AnyKeyAndValueRoundTrips) {
   }
   // Sections keep their own keys.
   EXPECT_EQ(again.Get("Settings", "40 Xevious 3D/G (JP) Ver. A", "none"), "none");
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+}  // namespace
+
+// A value is what follows the first "=", as written by hand or by the program.
+TEST(SettingsStore, ValuesAreKeptVerbatim) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  const QStringList values = {
+      "/home/me/Games, old/vexa/", "/srv/vexa;2005/", "\"/quoted path\"", "C:\\Vexa\\", "a\\\\b\\n",
+      "x=y=z", "  two leading blanks", "trailing blank ", "/home/me/caf\u00e9/\u4e2d/", "@Variant(junk)", "",
+  };
+  // By hand, in the form the README shows, with the lines around it kept.
+  QByteArray file = "; my notes\n[Settings]\nAppPath=/home/me/Games, old/vexa/\n";
+  for (int i = 0; i < values.size(); ++i) file += "v" + QByteArray::number(i) + "=" + values[i].toUtf8() + "\n";
+  file += "\n[Other]\nkeep = this\n";
+  WriteAll(path, file);
+  {
+    SettingsStore s(path);
+    EXPECT_EQ(s.Get("Settings", "AppPath", "none"), "/home/me/Games, old/vexa/");
+    for (int i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(s.Get("Settings", "v" + QString::number(i), "none"), values[i]) << i;
+    }
+    EXPECT_EQ(s.Get("Other", "keep", "none"), " this");  // a hand-written blank belongs to the value
+    // Nothing changed: nothing is written, and a rewrite changes only what was set.
+    ASSERT_TRUE(s.Sync());
+    EXPECT_EQ(ReadAll(path), file);
+    s.Set("Settings", "LastUsedGame", "3");
+    ASSERT_TRUE(s.Sync());
+    EXPECT_EQ(ReadAll(path), QByteArray(file).replace("\n\n[Other]", "\nLastUsedGame=3\n\n[Other]"));
+  }
+  // By the program: every value comes back as it was set.
+  {
+    SettingsStore s(path);
+    for (int i = 0; i < values.size(); ++i) s.Set("Written", "w" + QString::number(i), values[i]);
+    ASSERT_TRUE(s.Sync());
+  }
+  SettingsStore again(path);
+  for (int i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(again.Get("Written", "w" + QString::number(i), "none"), values[i]) << i;
+  }
+  EXPECT_TRUE(ReadAll(path).contains("\nw0=/home/me/Games, old/vexa/\n"));
+}
+
+TEST(SettingsStore, KeysAreEscapedAsBefore) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  {
+    SettingsStore s(path);
+    s.Set("Settings", "AppPath", "/emu/");
+    s.Set("Bezel", "40 Xevious 3D/G (JP) Ver. A", "1");
+    ASSERT_TRUE(s.Sync());
+  }
+  EXPECT_EQ(ReadAll(path), "[Settings]\nAppPath=/emu/\n[Bezel]\n40%20Xevious%203D%252FG%20%28JP%29%20Ver.%20A=1\n");
+}
+
+TEST(SettingsStore, AWindows1252FileStaysSo) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  WriteAll(path, "[Settings]\r\nAppPath=/roms/caf\xe9/\r\n");
+  SettingsStore s(path);
+  EXPECT_EQ(s.Get("Settings", "AppPath", ""), u"/roms/caf\u00e9/"_qs);
+  s.Set("Settings", "Close", "1");
+  ASSERT_TRUE(s.Sync());
+  EXPECT_TRUE(ReadAll(path).startsWith("[Settings]\r\nAppPath=/roms/caf\xe9/\r\n")) << ReadAll(path).toStdString();
+}
+
+TEST(SettingsStore, AFifoIsTakenAsMissingAndNotWritten) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  SettingsStore s(path);  // would block for ever if it opened the fifo
+  EXPECT_TRUE(s.StartupProblem().contains(path)) << s.StartupProblem().toStdString();
+  EXPECT_EQ(s.Get("Settings", "AppPath", "default"), "default");
+  s.Set("Settings", "AppPath", "/emu/");
+  EXPECT_EQ(s.Get("Settings", "AppPath", "default"), "/emu/");
+  EXPECT_TRUE(s.Sync());  // the user was told at start
+  EXPECT_FALSE(QFileInfo(path).isFile());
+
+  SettingsStore fine(dir.path() + "/other.ini");
+  EXPECT_TRUE(fine.StartupProblem().isEmpty());
+}
+
+TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/VexaFE.ini";
+  QDir().mkpath(folder);
+  const QString readOnly = dir.path() + "/ro.ini";
+  WriteAll(readOnly, "[Settings]\nClose=0\n");
+  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  for (const QString& path : {folder, readOnly}) {
+    SettingsStore s(path);
+    EXPECT_TRUE(s.StartupProblem().isEmpty());
+    s.Set("Settings", "Close", "1");
+    QString error;
+    EXPECT_FALSE(s.Sync(&error)) << path.toStdString();
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains(path == folder ? "not a regular file" : "read-only")) << error.toStdString();
+  }
+  EXPECT_EQ(ReadAll(readOnly), "[Settings]\nClose=0\n");
 }

@@ -2,9 +2,22 @@
 
 #include "support/temp_env.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -124,4 +137,200 @@ TEST(Files, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(WriteFileAtomic(env.appPath() + "ro/a.cfg", "new", &error));
   QFile::setPermissions(env.appPath() + "ro", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(env.read("ro/a.cfg"), "old");
+}
+
+// ---------------------------------------------------------------- encodings
+
+TEST(TextEncoding, TheMarkDecidesElseValidUtf8ElseWindows1252) {
+  struct Case { QByteArray bytes; TextEncoding encoding; QString text; };
+  const Case cases[] = {
+      {"plain", NewFileEncoding(), "plain"},
+      {"Pok\xc3\xa9mon", TextEncoding::Utf8, u"Pok\u00e9mon"_qs},
+      {"Pok\xe9mon", TextEncoding::Windows1252, u"Pok\u00e9mon"_qs},
+      {"\x80 \x9f \x81", TextEncoding::Windows1252, u"\u20ac \u0178 \u0081"_qs},
+      {"\xef\xbb\xbf" "caf\xc3\xa9", TextEncoding::Utf8Bom, u"caf\u00e9"_qs},
+      {QByteArray("\xff\xfe" "a\0\xe9\0", 6), TextEncoding::Utf16LE, u"a\u00e9"_qs},
+      {QByteArray("\xfe\xff\0a\0\xe9", 6), TextEncoding::Utf16BE, u"a\u00e9"_qs},
+      // Not UTF-8: a cut-off sequence at the end, an overlong form, a surrogate.
+      {"ab\xc3", TextEncoding::Windows1252, u"ab\u00c3"_qs},
+      {"\xc0\xaf", TextEncoding::Windows1252, u"\u00c0\u00af"_qs},
+      {"\xed\xa0\x80", TextEncoding::Windows1252, u"\u00ed\u00a0\u20ac"_qs},
+  };
+  for (const Case& c : cases) {
+    TextEncoding found{};
+    EXPECT_EQ(DecodeText(c.bytes, &found), c.text) << c.bytes.toHex().toStdString();
+    EXPECT_EQ(found, c.encoding) << c.bytes.toHex().toStdString();
+    // Written back in the encoding it was read in, the file is the same, mark included.
+    EXPECT_EQ(EncodeText(DecodeText(c.bytes), found), c.bytes) << c.bytes.toHex().toStdString();
+  }
+}
+
+TEST(TextEncoding, EveryByteOfAWindows1252FileSurvives) {
+  QByteArray all;
+  for (int b = 1; b < 256; ++b) all.append(static_cast<char>(b));
+  TextEncoding found{};
+  const QString text = DecodeText(all, &found);
+  ASSERT_EQ(found, TextEncoding::Windows1252);
+  EXPECT_EQ(text.size(), all.size());
+  EXPECT_EQ(EncodeText(text, found), all);
+  // A character the code page lacks is written as "?", one per character.
+  EXPECT_EQ(EncodeText(u"a\u4e2db\U0001F600"_qs, TextEncoding::Windows1252), "a?b?");
+}
+
+TEST(TextEncoding, APieceByPieceDecodeMatchesTheWhole) {
+  const QByteArray bytes = "Pok\xc3\xa9mon \xe2\x82\xac\r\nline";
+  TextDecoder decoder(TextEncoding::Utf8);
+  QString text;
+  for (char c : bytes) text += decoder.decode(QByteArrayView(&c, 1));
+  EXPECT_EQ(text, DecodeText(bytes));
+
+  QBuffer buffer;
+  buffer.setData("x\xe9" + QByteArray(200000, 'a'));
+  ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+  EXPECT_EQ(DetectEncoding(buffer, 1 << 20), TextEncoding::Windows1252);
+  buffer.close();
+  buffer.setData(QByteArray(200000, 'a') + "\xc3\xa9");
+  ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+  EXPECT_EQ(DetectEncoding(buffer, 1 << 20), TextEncoding::Utf8);
+}
+
+// ---------------------------------------------------------------- dates
+
+TEST(ShortDateText, HasAFourDigitYearInEveryLocale) {
+  const QDateTime when(QDate(2026, 1, 2), QTime(13, 4, 5));
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(ShortDateText(when), "1/2/2026");
+  EXPECT_TRUE(ShortDateTimeText(when).startsWith("1/2/2026 ")) << ShortDateTimeText(when).toStdString();
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(ShortDateText(when), "02.01.2026");
+  QLocale::setDefault(saved);
+}
+
+// ---------------------------------------------------------------- what is no regular file
+
+namespace {
+
+QString MakeFifo(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  return mkfifo(native.constData(), 0600) == 0 ? path : QString();
+}
+
+}  // namespace
+
+TEST(Files, ReadsNoFileThatIsNotARegularFile) {
+  test::TempEnv env;
+  const QString fifo = MakeFifo(env.appPath() + "fifo");
+  ASSERT_FALSE(fifo.isEmpty());
+  // Each of these would block for ever on the fifo.
+  EXPECT_TRUE(ReadFileBytes(fifo).isEmpty());
+  EXPECT_TRUE(ReadTextLines(fifo).isEmpty());
+  EXPECT_FALSE(CopyFileOver(fifo, env.appPath() + "copy"));
+  EXPECT_FALSE(env.exists("copy"));
+  EXPECT_TRUE(ReadFileBytes(env.appPath()).isEmpty());
+}
+
+TEST(Files, WritesThroughALinkToARegularFileOnly) {
+  test::TempEnv env;
+  env.write("real.cfg", "old");
+  ASSERT_TRUE(QFile::link(env.appPath() + "real.cfg", env.appPath() + "link.cfg"));
+  QString error;
+  ASSERT_TRUE(WriteFileAtomic(env.appPath() + "link.cfg", "new", &error)) << error.toStdString();
+  EXPECT_EQ(env.read("real.cfg"), "new");
+  EXPECT_TRUE(QFileInfo(env.appPath() + "link.cfg").isSymLink());
+
+  // A link to a fifo, a fifo itself, a folder: refused, and left as they were.
+  const QString fifo = MakeFifo(env.appPath() + "fifo");
+  ASSERT_FALSE(fifo.isEmpty());
+  ASSERT_TRUE(QFile::link(fifo, env.appPath() + "to_fifo.cfg"));
+  env.mkdir("folder.cfg");
+  for (const char* name : {"to_fifo.cfg", "fifo", "folder.cfg"}) {
+    error.clear();
+    EXPECT_FALSE(WriteFileAtomic(env.appPath() + name, "new", &error)) << name;
+    EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(env.appPath() + "to_fifo.cfg").isSymLink());
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A link to a link to a file is followed to its end; a loop of links is refused.
+  ASSERT_TRUE(QFile::link(env.appPath() + "link.cfg", env.appPath() + "link2.cfg"));
+  EXPECT_TRUE(WriteFileAtomic(env.appPath() + "link2.cfg", "newer", &error));
+  EXPECT_EQ(env.read("real.cfg"), "newer");
+  ASSERT_TRUE(QFile::link(env.appPath() + "loop_a", env.appPath() + "loop_b"));
+  ASSERT_TRUE(QFile::link(env.appPath() + "loop_b", env.appPath() + "loop_a"));
+  EXPECT_FALSE(WriteFileAtomic(env.appPath() + "loop_a", "x", &error));
+}
+
+TEST(Files, AReadOnlyFileIsNotReplaced) {
+  test::TempEnv env;
+  const QString path = env.write("ro.cfg", "old");
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  QString error;
+  EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
+  EXPECT_TRUE(error.contains("read-only")) << error.toStdString();
+  EXPECT_EQ(env.read("ro.cfg"), "old");
+}
+
+// ---------------------------------------------------------------- a full disk
+
+namespace {
+
+// A small file system of its own, so that it can be filled. Needs the right
+// to mount (root, outside most containers' limits).
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const QString& size) {
+    if (!dir_.isValid()) return;
+    const QByteArray options = "size=" + size.toLatin1();
+    mounted_ = mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+    if (!mounted_) reason_ = QString::fromLocal8Bit(strerror(errno));
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount(QFile::encodeName(dir_.path()).constData());
+  }
+  bool mounted() const { return mounted_; }
+  std::string reason() const { return reason_.toStdString(); }
+  QString path(const QString& name) const { return dir_.path() + u'/' + name; }
+  // Writes until the file system is full.
+  void fill() const {
+    QFile filler(path("filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    const QByteArray block(1024, 'f');
+    while (filler.write(block) == block.size()) {}
+  }
+
+ private:
+  QTemporaryDir dir_;
+  bool mounted_ = false;
+  QString reason_;
+};
+
+}  // namespace
+
+TEST(Files, AFullDiskLeavesTheOldFileAndSaysSo) {
+  SmallFileSystem fs(QStringLiteral("64k"));
+  if (!fs.mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << fs.reason();
+  const QString path = fs.path("vexa.cfg");
+  const QByteArray old = QByteArray("--use-sound=yes\r\n").repeated(100);
+  ASSERT_TRUE(WriteFileAtomic(path, old));
+  fs.fill();
+
+  // Larger than what is left, and larger than one buffered write: the first
+  // pages would land and the rest be lost.
+  for (const qsizetype size : {qsizetype(100), qsizetype(6000), qsizetype(40000)}) {
+    QString error;
+    EXPECT_FALSE(WriteFileAtomic(path, QByteArray(size, 'n'), &error)) << size;
+    EXPECT_FALSE(error.isEmpty()) << size;
+    EXPECT_EQ(ReadFileBytes(path), old) << size;
+  }
+  // No half-written temporary file stays behind.
+  EXPECT_EQ(QDir(fs.path("")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  // Nor does a copy over the file on a full disk count as done.
+  QTemporaryDir elsewhere;
+  const QString source = elsewhere.path() + "/source.cfg";
+  ASSERT_TRUE(WriteFileAtomic(source, QByteArray(20000, 's')));
+  EXPECT_FALSE(CopyFileOver(source, path));
+  EXPECT_EQ(ReadFileBytes(path), old);
 }

@@ -7,12 +7,17 @@
 #include "core/launcher/emulator.h"
 #include "support/main_window.h"
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace vexa;
 
@@ -152,6 +157,41 @@ TEST_F(MainWindowTest, ShutDownSavesTheState) {
   EXPECT_EQ(s.Get("Settings", "Bezel", "?"), "1");
   EXPECT_EQ(s.Get("Settings", "GameSetting", "?"), "0");
   EXPECT_EQ(s.Get("Settings", "LastUsedRenderer", "?"), "0");
+}
+
+// The settings file is a fifo: start-up neither hangs nor stays silent, and says it once.
+TEST_F(MainWindowTest, ASettingsFileThatIsNoRegularFileIsToldOnceAtStartUp) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  SettingsStore settings(path);
+  settings.Set("Settings", "AppPath", env.appPath());
+  auto w = std::make_unique<formMain>(settings, platform, Layout::Wide);
+  const auto atStart = test::CloseMessageBoxes([&] { w->Load(); });
+  ASSERT_EQ(atStart.size(), 1u);
+  EXPECT_EQ(atStart[0].title, "VeXa Front End");
+  EXPECT_TRUE(atStart[0].text.contains(path)) << atStart[0].text.toStdString();
+  EXPECT_EQ(atStart[0].icon, QMessageBox::Information);
+  EXPECT_TRUE(test::CloseMessageBoxes([&] { w->close(); }).empty());
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreToldAtShutDown) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should be
+  SettingsStore settings(path);
+  settings.Set("Settings", "AppPath", env.appPath());
+  auto w = std::make_unique<formMain>(settings, platform, Layout::Wide);
+  EXPECT_TRUE(test::CloseMessageBoxes([&] { w->Load(); }).empty());
+  w->show();
+  const auto atEnd = test::CloseMessageBoxes([&] { w->close(); });
+  ASSERT_EQ(atEnd.size(), 1u);
+  EXPECT_EQ(atEnd[0].title, "VeXa Front End");
+  EXPECT_EQ(atEnd[0].icon, QMessageBox::Information);
+  EXPECT_TRUE(atEnd[0].text.contains(path)) << atEnd[0].text.toStdString();
+  EXPECT_TRUE(atEnd[0].text.contains("not a regular file")) << atEnd[0].text.toStdString();
 }
 
 TEST_F(MainWindowTest, ShutDownWithNothingSelectedStoresMinusOne) {

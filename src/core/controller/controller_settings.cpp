@@ -88,6 +88,7 @@ class Reader {
       definitions.append(lines[i]);
       ++i;
     }
+    s_.CombosSection = true;
     s_.CombosText.clear();
     for (const QString& line : DefinitionLines(definitions.join(kCrLf))) s_.CombosText += line + kCrLf;
     return i;
@@ -218,7 +219,7 @@ bool WritesGeneralSection(const std::optional<QDateTime>& pluginDate) {
 }
 
 void ReadControllerSettings(const QByteArray& bytes, ControllerSettings& s) {
-  Reader(s).read(SplitLines(DecodeText(bytes)));
+  Reader(s).read(SplitLines(DecodeText(bytes, &s.Encoding)));
 }
 
 bool ReadControllerSettingsFile(const QString& path, ControllerSettings& s) {
@@ -245,13 +246,14 @@ QByteArray WriteControllerSettings(const ControllerSettings& s, const PlayerKeys
 
   if (!s.KeyValueFormat) {
     for (int key : currentPlayerKeys) out << KeyToValue(key);
-    return JoinCrLf(out);
+    return JoinCrLf(out, s.Encoding);
   }
 
   // Written as the reader gives them back, so that a file read and written again
   // comes out the same.
   const QStringList definitions = DefinitionLines(s.CombosText);
-  const bool hasCombos = !definitions.isEmpty();
+  // A "[combos]" section read without definitions still owns the players' "cN=" lines.
+  const bool hasCombos = !definitions.isEmpty() || s.CombosSection;
   if (hasCombos) out << QStringLiteral("[combos]") << definitions << QString();
 
   out << QStringLiteral("[all]");
@@ -273,7 +275,7 @@ QByteArray WriteControllerSettings(const ControllerSettings& s, const PlayerKeys
     if (hasCombos) out << AssignmentLines(s.ComboAssign[p]) << QString() << QString();
     out << QString();
   }
-  return JoinCrLf(out);
+  return JoinCrLf(out, s.Encoding);
 }
 
 bool SaveControllerSettings(const ControllerSettings& s, const PlayerKeys& currentPlayerKeys,

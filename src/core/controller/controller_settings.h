@@ -3,6 +3,7 @@
 // the record the controller dialog edits, its reader, and its two formats
 // (sectioned "key=value" and positional, one value a line for one player).
 
+#include "common/text.h"
 #include "core/controller/key_list.h"
 
 #include <QByteArray>
@@ -43,6 +44,10 @@ struct ControllerSettings {
   QString CombosText;                               // combo definitions, CR LF separated
   std::array<QString, kControllerPlayers> ComboAssign;  // "c<n>=<value>" lines per player
   bool KeyValueFormat = false;                      // the file read had a "key=value" line
+  bool CombosSection = false;                       // the file read had a "[combos]" section
+
+  // The encoding the file was read in; the writer keeps it.
+  TextEncoding Encoding = NewFileEncoding();
 
   bool operator==(const ControllerSettings&) const = default;
 };

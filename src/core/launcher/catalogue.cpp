@@ -3,10 +3,7 @@
 #include "common/settings_store.h"
 #include "common/text.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -211,13 +208,16 @@ QString TrimSpaces(QStringView text) {
 
 // Reads a text file line by line (CR LF, CR alone and LF alone end a line) and
 // hands each line to onLine until it returns false. Never holds more than one
-// line, keeps at most maxLineBytes of a line and reads at most maxTotalBytes, so
-// a huge or binary file cannot exhaust memory or time.
+// line, keeps at most maxLineChars of a line and reads at most maxTotalBytes, so
+// a huge or binary file cannot exhaust memory or time. The file's encoding is
+// found first (DetectEncoding), in a pass of its own over the same bytes.
 template <typename OnLine>
-void ForEachLine(const QString& path, qsizetype maxLineBytes, qint64 maxTotalBytes, OnLine onLine) {
+void ForEachLine(const QString& path, qsizetype maxLineChars, qint64 maxTotalBytes, OnLine onLine) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  QByteArray line;
+  if (!IsRegularFile(path) || !file.open(QIODevice::ReadOnly)) return;
+  TextDecoder decoder(DetectEncoding(file, maxTotalBytes));
+  if (!file.seek(0)) return;
+  QString line;
   bool afterCr = false;
   qint64 total = 0;
   char buffer[64 * 1024];
@@ -225,22 +225,21 @@ void ForEachLine(const QString& path, qsizetype maxLineBytes, qint64 maxTotalByt
     const qint64 got = file.read(buffer, std::min<qint64>(sizeof buffer, maxTotalBytes - total));
     if (got <= 0) break;
     total += got;
-    for (qint64 i = 0; i < got; ++i) {
-      const char c = buffer[i];
+    for (const QChar c : decoder.decode(QByteArrayView(buffer, got))) {
       if (afterCr) {
         afterCr = false;
-        if (c == '\n') continue;
+        if (c == u'\n') continue;
       }
-      if (c == '\r' || c == '\n') {
-        if (!onLine(DecodeText(line))) return;
+      if (c == u'\r' || c == u'\n') {
+        if (!onLine(line)) return;
         line.clear();
-        afterCr = c == '\r';
-      } else if (line.size() < maxLineBytes) {
+        afterCr = c == u'\r';
+      } else if (line.size() < maxLineChars) {
         line.append(c);
       }
     }
   }
-  if (!line.isEmpty()) onLine(DecodeText(line));
+  if (!line.isEmpty()) onLine(line);
 }
 
 // Far more than 200 lines of the longest kept length; a file beyond this is no game list.
@@ -338,25 +337,32 @@ QString FindRomsFolder(const QString& appPath) {
 }
 
 QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
-  // One listing per call, names lower-cased: ROM archives are found without regard
-  // to case on every platform, and empty archives do not count.
-  QSet<QString> archives;
+  const int count = std::min(table.count, GameTable::kSlots);
+  const auto romsetOf = [](const QString& entry, qsizetype bar) { return TrimSpaces(QStringView(entry).mid(bar + 1)); };
+  const auto archiveName = [](const QString& romset) { return (romset + kZip).toLower(); };
+
+  // A roms folder may hold tens of thousands of files: it is listed once, for
+  // the archive names the table asks for, without regard to case on every
+  // platform. Only the few archives found are measured, as an empty one (or a
+  // folder of that name) does not count.
+  QSet<QString> present;
   if (filterOn) {
-    QDirIterator it(romsFolder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-      it.next();
-      const QFileInfo info = it.fileInfo();
-      if (info.size() > 0 && info.fileName().endsWith(kZip, Qt::CaseInsensitive)) {
-        archives.insert(info.fileName().toLower());
-      }
+    QSet<QString> wanted;
+    for (int n = 1; n <= count; ++n) {
+      const QString& entry = table.entries[static_cast<size_t>(n - 1)];
+      const qsizetype bar = entry.indexOf(u'|');
+      if (bar < 0) continue;
+      const QString romset = romsetOf(entry, bar);
+      wanted.insert(archiveName(romset));
+      // A Japanese set ("...j") also runs from the archive of its parent set.
+      if (romset.endsWith(u'j', Qt::CaseInsensitive)) wanted.insert(archiveName(romset.chopped(1)));
+    }
+    for (const QString& name : FolderEntriesNamed(romsFolder, wanted)) {
+      if (FileExists(romsFolder + name)) present.insert(name.toLower());
     }
   }
-  const auto present = [&archives](const QString& romset) {
-    return archives.contains((romset + kZip).toLower());
-  };
 
   QStringList lines;
-  const int count = std::min(table.count, GameTable::kSlots);
   for (int n = 1; n <= count; ++n) {
     const QString& entry = table.entries[static_cast<size_t>(n - 1)];
     const qsizetype bar = entry.indexOf(u'|');
@@ -369,10 +375,9 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
       lines << entryText;
       continue;
     }
-    const QString romset = TrimSpaces(QStringView(entry).mid(bar + 1));
-    // A Japanese set ("...j") also runs from the archive of its parent set.
-    if (present(romset) ||
-        (romset.endsWith(u'j', Qt::CaseInsensitive) && present(romset.chopped(1)))) {
+    const QString romset = romsetOf(entry, bar);
+    if (present.contains(archiveName(romset)) ||
+        (romset.endsWith(u'j', Qt::CaseInsensitive) && present.contains(archiveName(romset.chopped(1))))) {
       lines << entryText;
     }
   }

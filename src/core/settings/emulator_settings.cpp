@@ -30,7 +30,7 @@ EmulatorSettings DefaultEmulatorSettings(const QString& appPath, const QString& 
 }
 
 void ReadEmulatorSettings(const QByteArray& bytes, EmulatorSettings& s) {
-  for (const QString& line : SplitLines(DecodeText(bytes))) {
+  for (const QString& line : SplitLines(DecodeText(bytes, &s.Encoding))) {
     if (!line.startsWith(QStringLiteral("--"))) continue;
     const qsizetype eq = line.indexOf(u'=', 2);
     if (eq < 0) continue;
@@ -112,7 +112,7 @@ QByteArray WriteEmulatorSettings(const EmulatorSettings& s, const QString& vexaV
   } else {
     lines << QStringLiteral("--use-slow-geometry=") + YesNo(s.Geometry);
   }
-  return JoinCrLf(lines);
+  return JoinCrLf(lines, s.Encoding);
 }
 
 bool SaveEmulatorSettings(const QString& path, const EmulatorSettings& s, const QString& vexaVer,

@@ -2,6 +2,8 @@
 // The emulator's general settings ("vexa.cfg"): the record the setup dialog
 // shows, the values that stand without a file, and the file's reader and writer.
 
+#include "common/text.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -32,6 +34,9 @@ struct EmulatorSettings {
   bool TropBufferSizeOn = true;
   QString TropBufferSize = QStringLiteral("8192");
   bool DisableSelfModCheck = false;
+
+  // The encoding the file was read in; the writer keeps it.
+  TextEncoding Encoding = NewFileEncoding();
 
   bool operator==(const EmulatorSettings&) const = default;
 };

@@ -65,7 +65,7 @@ const QStringList& GlideResolutionSizes() {
 }
 
 void ReadGlideRendererSettings(const QByteArray& bytes, GlideRendererSettings& s) {
-  const QStringList lines = SplitLines(DecodeText(bytes));
+  const QStringList lines = SplitLines(DecodeText(bytes, &s.Encoding));
   for (const QString& line : lines) {
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0) continue;
@@ -150,7 +150,7 @@ QByteArray WriteGlideRendererSettings(const GlideRendererSettings& s, const QDat
   keyCode("Key_FrameLimitation\t", s.Key_FrameLimitation);
   keyCode("Key_FrameSkipping\t", s.Key_FrameSkipping);
   keyCode("Key_FramerateDetection\t", s.Key_FramerateDetection);
-  return JoinCrLf(lines);
+  return JoinCrLf(lines, s.Encoding);
 }
 
 bool SaveGlideRendererSettings(const QString& path, const GlideRendererSettings& s, const QDateTime& now,

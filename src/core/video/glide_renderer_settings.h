@@ -2,6 +2,8 @@
 // The Glide renderer plug-in's settings and their file, "glide_renderer.cfg":
 // key, tabs up to the 25th column, "= ", value; key codes as "0x" + hex.
 
+#include "common/text.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -33,6 +35,9 @@ struct GlideRendererSettings {
   int Key_FrameLimitation = 0;
   int Key_FrameSkipping = 0;
   int Key_FramerateDetection = 0;
+
+  // The encoding the file was read in; the writer keeps it.
+  TextEncoding Encoding = NewFileEncoding();
 
   friend bool operator==(const GlideRendererSettings&, const GlideRendererSettings&) = default;
 };

@@ -33,7 +33,7 @@ void TakeText(const std::optional<QString>& valueText, QString& field) {
 RendererSettings DefaultRendererSettings() { return RendererSettings{}; }
 
 void ReadRendererSettings(const QByteArray& bytes, RendererSettings& s) {
-  for (const QString& line : SplitLines(DecodeText(bytes))) {
+  for (const QString& line : SplitLines(DecodeText(bytes, &s.Encoding))) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) continue;
     const QString key = TrimBlanks(QStringView(line).first(eq)).toString().toLower();
@@ -125,7 +125,7 @@ QByteArray WriteRendererSettings(const RendererSettings& s, const QDateTime& now
   if (s.TextureTypeOn) lines << line("TextureType", num(s.TextureType));
   lines << line("TurnDisplay", num(s.TurnDisplay));
   if (s.EnableKeys == 0) lines << QStringLiteral("EnableKeys = 0");
-  return JoinCrLf(lines);
+  return JoinCrLf(lines, s.Encoding);
 }
 
 bool SaveRendererSettings(const QString& path, const RendererSettings& s, const QDateTime& now, QString* error) {

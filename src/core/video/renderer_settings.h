@@ -3,6 +3,8 @@
 // dialog shows, the values that stand without a file, and the file's reader and
 // writer.
 
+#include "common/text.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -37,6 +39,9 @@ struct RendererSettings {
   int TextureCaching = 0;
   bool TextureTypeOn = true;
   int TextureType = 3;  // "Default", "4 bit", "5bit", "8bit"
+
+  // The encoding the file was read in; the writer keeps it.
+  TextEncoding Encoding = NewFileEncoding();
 
   bool operator==(const RendererSettings&) const = default;
 };

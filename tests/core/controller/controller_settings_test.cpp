@@ -27,7 +27,8 @@ void PrintTo(const ControllerSettings& s, std::ostream* os) {
     *os << " useMM=" << s.UseMM[p] << " assign=[" << s.ComboAssign[p].toStdString() << ']';
   }
   *os << "\n UseKaillera=" << s.UseKaillera << " KeyValueFormat=" << s.KeyValueFormat
-      << " combos=[" << s.CombosText.toStdString() << "]\n";
+      << " CombosSection=" << s.CombosSection << " combos=[" << s.CombosText.toStdString() << "]"
+      << " Encoding=" << static_cast<int>(s.Encoding) << "\n";
 }
 }  // namespace vexa
 
@@ -92,6 +93,7 @@ ControllerSettings KeyboardRecord() {
 ControllerSettings FullRecord() {
   ControllerSettings s;
   s.KeyValueFormat = true;
+  s.CombosSection = true;
   s.KeyIndex[0] = Keys({"5", "null", "F2", "j1b9", "j1right", "j1left", "j1down", "j1up", "j1b1", "j1b4",
                         "j1b5", "j1b2", "j1b3", "j1b7", "-", "-", "j1b1", "j1b4", "j1b5", "j1b2", "j1b3"});
   s.KeyIndex[1] = kKeyboard2;
@@ -225,18 +227,20 @@ TEST(ReadControllerSettings, CombosSection) {
       {"definitions keep case and inner empty lines; separator lines are dropped",
        "[combos]\r\n  1=D,,dr  \r\n\r\n;c\r\n2=x\r\n\r\n\r\n[all]\r\ntest=k3d",
        [](auto& s) {
+         s.CombosSection = true;
          s.CombosText = "1=D,,dr\r\n\r\n;c\r\n2=x\r\n";
          s.KeyValueFormat = true;
          s.KeyIndex[0][1] = s.KeyIndex[1][1] = 60;
        }},
-      {"definition lines are no settings", "[COMBOS]\r\n1=a", [](auto& s) { s.CombosText = "1=a\r\n"; }},
+      {"definition lines are no settings", "[COMBOS]\r\n1=a", [](auto& s) { s.CombosSection = true; s.CombosText = "1=a\r\n"; }},
       {"the header after the combos is read like any other", "[combos]\r\n1=a\r\n [Player2] \r\ncoin=k7",
-       [](auto& s) { s.CombosText = "1=a\r\n"; s.KeyValueFormat = true; s.KeyIndex[1][0] = 6; }},
+       [](auto& s) { s.CombosSection = true; s.CombosText = "1=a\r\n"; s.KeyValueFormat = true; s.KeyIndex[1][0] = 6; }},
       {"a comment with [ ends the combos", "[combos]\r\n1=a\r\n;[x]\r\ncoin=k7",
-       [](auto& s) { s.CombosText = "1=a\r\n"; s.KeyValueFormat = true; s.KeyIndex[0][0] = 6; }},
+       [](auto& s) { s.CombosSection = true; s.CombosText = "1=a\r\n"; s.KeyValueFormat = true; s.KeyIndex[0][0] = 6; }},
       {"a second section replaces the first", "[combos]\r\n1=a\r\n[combos]\r\n2=b\r\n",
-       [](auto& s) { s.CombosText = "2=b\r\n"; }},
-      {"a section of empty lines is no definitions", "[combos]\r\n\r\n\r\n[all]", nullptr},
+       [](auto& s) { s.CombosSection = true; s.CombosText = "2=b\r\n"; }},
+      {"a section of empty lines is no definitions", "[combos]\r\n\r\n\r\n[all]",
+       [](auto& s) { s.CombosSection = true; }},
   });
 }
 
@@ -383,6 +387,17 @@ TEST(ControllerSettingsRoundTrip, AFileReadAndWrittenAgainIsStable) {
     }
   }
 
+  // A "[combos]" section of blank lines still holds the players' assignments.
+  const std::string blankCombos =
+      "[combos]\r\n\r\n\r\n[all]\r\ntest=k3D\r\n\r\n[player1]\r\nc1=k1e\r\n\r\n[player2]\r\nc2=j2b3\r\n";
+  const ControllerSettings blank = Read(blankCombos);
+  EXPECT_EQ(blank.ComboAssign[0], "c1=k1e\r\n");
+  const std::string rewritten = Write(blank, kOldPlugin);
+  EXPECT_NE(rewritten.find("[combos]\r\n\r\n[all]"), std::string::npos) << rewritten;
+  EXPECT_NE(rewritten.find("[player1]\r\nc1=k1e\r\n"), std::string::npos) << rewritten;
+  EXPECT_NE(rewritten.find("[player2]\r\nc2=j2b3\r\n"), std::string::npos) << rewritten;
+  EXPECT_EQ(Read(rewritten).ComboAssign, blank.ComboAssign);
+
   // A file whose definitions were followed by extra empty lines loses them once, then holds.
   const std::string grown =
       "[combos]\r\n1=a\r\n\r\n\r\n\r\n\r\n[all]\r\ntest=k3D\r\n";
@@ -390,6 +405,18 @@ TEST(ControllerSettingsRoundTrip, AFileReadAndWrittenAgainIsStable) {
 }
 
 // ---------------------------------------------------------------- files
+
+// A Windows-1252 file goes back as Windows-1252: its definitions keep their bytes.
+TEST(SaveControllerSettings, KeepsTheEncodingOfTheFileRead) {
+  test::TempEnv env;
+  const QString path = env.write("controller.cfg", "[combos]\r\n;caf\xe9\r\n1=a\r\n\r\n[player1]\r\ncoin=k7\r\n");
+  ControllerSettings s;
+  ASSERT_TRUE(ReadControllerSettingsFile(path, s));
+  EXPECT_EQ(s.Encoding, TextEncoding::Windows1252);
+  EXPECT_TRUE(s.CombosText.contains(u"caf\u00e9"_qs));
+  ASSERT_TRUE(SaveControllerSettings(s, kKeyboard1, env.appPath(), kNow));
+  EXPECT_TRUE(env.read("controller.cfg").contains("\r\n;caf\xe9\r\n1=a\r\n")) << env.read("controller.cfg").toStdString();
+}
 
 TEST(SaveControllerSettings, WritesControllerCfgBesideThePlugin) {
   test::TempEnv env;

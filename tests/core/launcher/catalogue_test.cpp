@@ -169,6 +169,30 @@ TEST(BuildGameTable, GameListLinesFollowUnchangedWhateverTheLineEnds) {
                                 "last without end"}));
 }
 
+TEST(BuildGameTable, GameListIsDecodedByItsOwnEncoding) {
+  struct Case { QByteArray bytes; QStringList lines; };
+  const Case cases[] = {
+      {"72 Pok\xe9mon|poke\r\n73 Caf\xe9\r\n", {u"72 Pok\u00e9mon|poke"_qs, u"73 Caf\u00e9"_qs}},
+      {"72 Pok\xc3\xa9mon|poke\r\n", {u"72 Pok\u00e9mon|poke"_qs}},
+      {"\xef\xbb\xbf" "72 Pok\xc3\xa9mon\n", {u"72 Pok\u00e9mon"_qs}},
+      {QByteArray("\xff\xfe" "7\0" "2\0 \0\xe9\0\r\0\n\0" "x\0", 16), {u"72 \u00e9"_qs, "x"}},
+      // Valid UTF-8 up to a long way in, then a byte that is not: the whole file is Windows-1252.
+      {QByteArray("72 \xc3\xa9\n") + QByteArray(100000, 'a') + "\n\xe9", {u"72 \u00c3\u00a9"_qs, QString(100000, u'a'), u"\u00e9"_qs}},
+  };
+  for (const Case& c : cases) {
+    test::TempEnv env;
+    env.write(QStringLiteral("gamelist.txt"), c.bytes);
+    const GameTable table = BuildGameTable(QStringLiteral("1.1"), env.appPath());
+    EXPECT_EQ(Lines(table).mid(71).join('/').left(300), c.lines.join('/').left(300)) << c.bytes.left(20).toHex().toStdString();
+  }
+}
+
+TEST(FindRomsFolder, ReadsAWindows1252Path) {
+  test::TempEnv env;
+  env.write(QStringLiteral("vexa.cfg"), "--roms-directory=/roms/caf\xe9\r\n");
+  EXPECT_EQ(FindRomsFolder(env.appPath()), u"/roms/caf\u00e9/"_qs);
+}
+
 TEST(BuildGameTable, StopsAtSlot200) {
   test::TempEnv env;
   QByteArray text;

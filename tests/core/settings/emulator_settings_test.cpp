@@ -310,6 +310,27 @@ TEST(EmulatorSettingsRoundTrip, WrittenSettingsComeBack) {
   }
 }
 
+// A file is written back in the encoding it was read in, so a folder name keeps its bytes.
+TEST(EmulatorSettingsRoundTrip, TheFileKeepsItsEncoding) {
+  struct Case { QByteArray roms; QString folder; QByteArray mark; };
+  const Case cases[] = {
+      {"/roms/caf\xe9", u"/roms/caf\u00e9"_qs, ""},
+      {"/roms/caf\xc3\xa9", u"/roms/caf\u00e9"_qs, ""},
+      {"/roms/caf\xc3\xa9", u"/roms/caf\u00e9"_qs, "\xef\xbb\xbf"},
+  };
+  for (const Case& c : cases) {
+    test::TempEnv env;
+    const QString path = env.write("vexa.cfg", c.mark + "--roms-directory=" + c.roms + "\r\n--use-sound=no\r\n");
+    EmulatorSettings s = DefaultEmulatorSettings(env.appPath(), "1.1");
+    ASSERT_TRUE(ReadEmulatorSettingsFile(path, s));
+    EXPECT_EQ(s.RomsDirectory, c.folder);
+    ASSERT_TRUE(SaveEmulatorSettings(path, s, "1.1", kNow));
+    const QByteArray written = env.read("vexa.cfg");
+    EXPECT_TRUE(written.startsWith(c.mark + ";Created")) << written.left(10).toHex().toStdString();
+    EXPECT_TRUE(written.contains("\r\n--roms-directory=" + c.roms + "\r\n")) << written.toStdString();
+  }
+}
+
 TEST(EmulatorSettingsRoundTrip, ReleaseChangeRewritesGeometryUnderTheNewKey) {
   EmulatorSettings old = DefaultEmulatorSettings("/emu/", "0.5");
   old.UseInterpreter = true;

@@ -137,7 +137,7 @@ TEST(RendererSettingsReader, LinesChangeOnlyWhatTheyName) {
       {"ShowFPS\t= 0", [](auto&) {}},
       {"  SHOWFPS   =0", [](auto& s) { s.ShowFPS = 0; }},
       {"framelimitation=0", [](auto& s) { s.FrameLimitation = 0; }},
-      {"ShowFPS 0\r\n;Created with Tolvek's VeXa Front End 12/13/26\r\n\r\n", [](auto&) {}},
+      {"ShowFPS 0\r\n;Created with Tolvek's VeXa Front End 12/13/2026\r\n\r\n", [](auto&) {}},
       {"Unknown = 1\r\n= 0", [](auto&) {}},
       // Check states take 0, 1 or 2 only.
       {"ShowFPS = 2", [](auto& s) { s.ShowFPS = 2; }},
@@ -214,7 +214,7 @@ TEST(RendererSettingsReader, OddBytesAreReadWithoutHarm) {
       {QByteArray(200000, '='), [](auto&) {}},
       {"XSize = " + QByteArray(400, '9'), [](auto&) {}},
       {"ScanLines = " + QByteArray(400, '9') + ".5", [](auto&) {}},
-      {Bytes("\xff\xfe=\x80\r\n\x81=\0"), [](auto&) {}},
+      {Bytes("\xff\xfe=\x80\r\n\x81=\0"), [](auto& s) { s.Encoding = TextEncoding::Utf16LE; }},
   };
   for (const Case& c : cases) {
     RendererSettings expected = DefaultRendererSettings();
