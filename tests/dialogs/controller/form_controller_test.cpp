@@ -428,10 +428,22 @@ TEST_F(ControllerDialogTest, CombosComeFromTheFileAndGoBackWithTheirDefinitions)
   EXPECT_TRUE(written.contains("coin=k6\r\nc1=k1e\r\nc2=k2c\r\n")) << written.toStdString();
   EXPECT_TRUE(written.contains("c2=j2b3\r\n"));
 
-  // Without definitions the assignments are not written.
+  // A file whose combos section the user empties keeps the section and the
+  // assignments: nothing the user typed is lost.
+  {
+    formController emptied(main->Context());
+    emptied.show();
+    emptied.txtCombos->clear();
+    test::Click(emptied.btnOK);
+    EXPECT_TRUE(env.read("controller.cfg").contains("[combos]\r\n"));
+    EXPECT_TRUE(env.read("controller.cfg").contains("c1=k1e\r\n"));
+  }
+
+  // Without a combos section and without definitions the assignments are not written.
+  env.write("controller.cfg", test::CrLfLines({"[player1]", "coin=k6"}));
   formController again(main->Context());
   again.show();
-  again.txtCombos->clear();
+  again.txtCombo[0]->setPlainText("c1=k1e\n");
   test::Click(again.btnOK);
   EXPECT_FALSE(env.read("controller.cfg").contains("c1="));
   EXPECT_FALSE(env.read("controller.cfg").contains("[combos]"));
