@@ -149,7 +149,11 @@ TEST(Launch, TheWaitEndsOnOutputOrWindowAndLastsAtMostElevenPasses) {
     int pass = 0;
     const WaitOutcome outcome = WaitForEmulator(
         [&] { ++pass; },
-        [&] { return c.outputFromPass && pass >= c.outputFromPass ? QString("ERROR") : QString(); },
+        [&] {
+          OutputScanner output;
+          if (c.outputFromPass && pass >= c.outputFromPass) output.Feed("ERROR");
+          return output.summary();
+        },
         [&] { return c.windowFromPass && pass >= c.windowFromPass; });
     EXPECT_EQ(outcome.passes, c.passes) << c.name;
     EXPECT_EQ(pass, c.passes) << c.name;
