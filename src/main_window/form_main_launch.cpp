@@ -26,18 +26,22 @@ namespace {
 
 // Enter anywhere in the window presses "Play", the window's default button; a
 // main window has no dialog to do that for it. It sees the keys that the
-// focused control leaves (the list, the renderer buttons, ...); a push button
-// that takes Enter itself ("&Setup") keeps it.
+// focused control leaves (the list, the renderer options, ...). A focused push
+// button that is no option ("&Setup") is pressed itself, as in a dialog.
 class EnterPresses : public QObject {
  public:
-  EnterPresses(QPushButton* button, QObject* parent) : QObject(parent), button_(button) {}
+  EnterPresses(QWidget* window, QPushButton* button) : QObject(window), window_(window), button_(button) {
+    window->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (!key->isAutoRepeat()) button_->click();  // does nothing while it is disabled
+        auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
+        QPushButton* pressed = focused && !focused->isCheckable() ? focused : button_;
+        if (!key->isAutoRepeat()) pressed->click();  // does nothing while it is disabled
         return true;
       }
     }
@@ -45,6 +49,7 @@ class EnterPresses : public QObject {
   }
 
  private:
+  QWidget* window_;
   QPushButton* button_;
 };
 
@@ -104,9 +109,7 @@ void formMain::ConnectPlay() {
   connect(Command1, &QPushButton::clicked, this, &formMain::Play);
   // The preview starts the game whether or not "Play" is enabled.
   connect(Image1, &ClickLabel::clicked, this, &formMain::Play);
-  installEventFilter(new EnterPresses(Command1, this));
-  // A focused "&Setup" is the one control whose own Click Enter runs.
-  btnSetup->setAutoDefault(true);
+  new EnterPresses(this, Command1);
 }
 
 bool formMain::StartProgram(const EmulatorStart& start) {

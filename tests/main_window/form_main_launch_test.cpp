@@ -337,16 +337,22 @@ TEST_F(PlayTest, TheBusyCursorShowsDuringTheWaitOnly) {
 }
 
 TEST_F(PlayTest, EnterPlaysFromAnywhereButAFocusedSetupButtonOpensTheSetupDialog) {
+  for (const char* plugin : {"d3d_renderer.vxp", "ogl_renderer.vxp", "glide_renderer.vxp"}) env.write(plugin, "x");
   standIn.SetOutput("ok");
   auto w = Start();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   int runs = 0;
   for (QWidget* focused : std::initializer_list<QWidget*>{w->cmbGames, w->Option1, w->Option3, w->Command1}) {
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus()) << focused->objectName().toStdString();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
       QTest::keyClick(focused, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
       EXPECT_EQ(standIn.Runs().size(), ++runs) << focused->objectName().toStdString();
     }
   }
   QString opened;
+  w->btnSetup->setFocus(Qt::TabFocusReason);
   test::WithModal([&] { QTest::keyClick(w->btnSetup, Qt::Key_Return); },
                   [&](QWidget* modal) {
                     opened = modal->metaObject()->className();
