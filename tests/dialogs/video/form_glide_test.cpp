@@ -277,3 +277,14 @@ TEST_F(GlideDialogTest, TheKeyboardReachesEveryControlEnterAcceptsAndEscCancels)
                   });
   EXPECT_TRUE(env.read("glide_renderer.cfg").contains("FrameSkipping\t\t= 1\r\n"));
 }
+
+TEST_F(GlideDialogTest, EnterPressesAFocusedButtonRatherThanAccept) {
+  for (const char* name : {"Command3", "Command2"}) {  // Reset to Default, Cancel
+    auto d = Open();
+    auto* button = d->findChild<QPushButton*>(name);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_FALSE(env.exists("glide_renderer.cfg")) << name;
+    EXPECT_EQ(d->isVisible(), name == QString("Command3")) << name;
+  }
+}

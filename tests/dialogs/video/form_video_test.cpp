@@ -347,3 +347,15 @@ TEST_F(VideoDialogTest, TheKeyboardReachesEveryControlEnterAcceptsAndEscCancels)
                   });
   EXPECT_TRUE(env.read("renderer.cfg").contains("FrameSkipping = 1\r\n"));
 }
+
+TEST_F(VideoDialogTest, EnterPressesAFocusedButtonRatherThanAccept) {
+  for (const char* name : {"Command3", "Command2"}) {  // Reset to Default, Cancel
+    formVideo d(main->Context());
+    d.show();
+    auto* button = d.findChild<QPushButton*>(name);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_FALSE(env.exists("renderer.cfg")) << name;
+    EXPECT_EQ(d.isVisible(), name == QString("Command3")) << name;
+  }
+}
