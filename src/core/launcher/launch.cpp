@@ -61,10 +61,6 @@ QByteArray BatchFileBytes(const QString& emulatorPath, const LaunchPlan& plan) {
   return JoinCrLf({BatchLine(emulatorPath, plan)});
 }
 
-bool OutputReportsError(const QString& output) {
-  return output.contains(QLatin1String("ERROR"), Qt::CaseSensitive);
-}
-
 namespace {
 
 constexpr QByteArrayView kErrorWord = "ERROR";

@@ -44,12 +44,10 @@ QString BatchLine(const QString& emulatorPath, const LaunchPlan& plan);
 // The batch file's bytes: the line ended by CR LF, in the system's code page.
 QByteArray BatchFileBytes(const QString& emulatorPath, const LaunchPlan& plan);
 
-// The upper-case word "ERROR" anywhere in the output means the start failed.
-bool OutputReportsError(const QString& output);
-
 // What the emulator printed, taken in pieces so that an output of any length
 // costs a bounded amount of memory: its length, whether "ERROR" occurs anywhere
-// in it, the line that holds the first "ERROR", and its last part.
+// in it (the upper-case word anywhere means the start failed), the line that
+// holds the first "ERROR", and its last part.
 inline constexpr qsizetype kOutputTailBytes = 256 * 1024;
 inline constexpr qsizetype kErrorLineBytes = 1024;  // kept on each side of the word
 

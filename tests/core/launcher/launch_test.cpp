@@ -116,11 +116,16 @@ TEST(Launch, TheControllerCopyReplacesTheMainFileOnlyWhenOnAndPresent) {
 }
 
 TEST(Launch, OnlyUpperCaseErrorIsAnError) {
-  EXPECT_TRUE(OutputReportsError("Loading...\r\nERROR: rom set not found\r\n"));
-  EXPECT_TRUE(OutputReportsError("xERRORx"));
-  EXPECT_FALSE(OutputReportsError("error: lower case is no error"));
-  EXPECT_FALSE(OutputReportsError("Error"));
-  EXPECT_FALSE(OutputReportsError(""));
+  const auto reportsError = [](const char* output) {
+    OutputScanner scanner;
+    scanner.Feed(output);
+    return scanner.summary().reportsError;
+  };
+  EXPECT_TRUE(reportsError("Loading...\r\nERROR: rom set not found\r\n"));
+  EXPECT_TRUE(reportsError("xERRORx"));
+  EXPECT_FALSE(reportsError("error: lower case is no error"));
+  EXPECT_FALSE(reportsError("Error"));
+  EXPECT_FALSE(reportsError(""));
 }
 
 TEST(Launch, ErrorIsFoundAcrossPiecesAndItsLineIsKept) {
