@@ -32,6 +32,20 @@ namespace {
 
 constexpr int kPassMs = 150;
 
+// AddressSanitizer keeps freed memory back for a while, so the peak it reports
+// says nothing of what the front end holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakMemoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakMemoryIsMeaningful = false;
+#else
+constexpr bool kPeakMemoryIsMeaningful = true;
+#endif
+#else
+constexpr bool kPeakMemoryIsMeaningful = true;
+#endif
+
 class PlayTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
@@ -302,7 +316,9 @@ TEST_F(PlayTest, AHundredMegabytesOfOutputNeitherFreezeNorFillMemoryAndACloseIsH
   EXPECT_LT(seen[0].text.size(), 8 * 1024);
   EXPECT_LT(seen[0].detailedText.size(), 300 * 1024);
   EXPECT_TRUE(seen[0].detailedText.startsWith("[The first ")) << "only the last part is kept";
-  EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 64) << "megabytes more at the peak";
+  if (kPeakMemoryIsMeaningful) {
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 64) << "megabytes more at the peak";
+  }
   EXPECT_FALSE(w->isVisible()) << "the close asked for during the wait";
 }
 
