@@ -13,6 +13,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
@@ -33,6 +35,25 @@ constexpr int TwipsToPixels(int twips) { return (twips + 7) / 15; }
 
 const QString kSettings = QStringLiteral("Settings");
 
+// The selected line is the game that Play starts and shut-down remembers: while
+// the list has lines one of them stays selected, whatever clears the selection
+// (Ctrl+click, Ctrl+Space, the program).
+void KeepOneLineSelected(QListWidget* list) {
+  QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list, [list] {
+    if (list->count() == 0 || !list->selectedItems().isEmpty()) return;
+    const int row = list->currentRow() >= 0 ? list->currentRow() : 0;
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+  });
+}
+
+// A folder given relative to where the front end was started: the emulator
+// runs in it, so every path handed to the emulator must not depend on that.
+QString AbsoluteFolder(const QString& folder) {
+  QString absolute = QDir::toNativeSeparators(QDir(folder).absolutePath());
+  if (!absolute.endsWith(kSep)) absolute += kSep;
+  return absolute;
+}
+
 }  // namespace
 
 formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, QWidget* parent)
@@ -50,6 +71,7 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
   ConnectPlay();
   ConnectCommands();
   ConnectPreview();
+  KeepOneLineSelected(cmbGames);
 }
 
 formMain::~formMain() {
@@ -311,8 +333,7 @@ void formMain::Load() {
   if (const QString problem = settings_.StartupProblem(); !problem.isEmpty()) {
     QMessageBox::information(this, QString(kProgramTitle), problem);
   }
-  AppPath = settings_.Get(kSettings, QStringLiteral("AppPath"), QCoreApplication::applicationDirPath());
-  if (!AppPath.endsWith(kSep)) AppPath += kSep;
+  AppPath = AbsoluteFolder(settings_.Get(kSettings, QStringLiteral("AppPath"), QCoreApplication::applicationDirPath()));
   emulatorPath_ = AppPath + QStringLiteral("Vexa.exe");
   VexaVer = QStringLiteral("0.9");
 
@@ -439,7 +460,11 @@ void formMain::ShowBezel(const QString& caption) {
 }
 
 void formMain::StartTrainer() {
-  platform_.ShellOpen(AppPath + QStringLiteral("Vexa 0.9 Trainer.exe"));
+  // Started as the emulator is (through wine where that is needed), in its folder.
+  EmulatorStart start;
+  start.program = AppPath + QStringLiteral("Vexa 0.9 Trainer.exe");
+  start.workingFolder = AppPath;
+  StartProgram(start);
 }
 
 void formMain::ViewOutput() {

@@ -29,6 +29,8 @@ namespace vexa {
 
 class Platform;
 class SettingsStore;
+struct EmulatorStart;
+struct OutputSummary;
 
 enum class Layout { Wide, Compact };
 
@@ -168,7 +170,9 @@ class formMain : public QMainWindow, public SetupHost {
   // The menus' and the Setup button's triggers (form_main_commands.cpp).
   void ConnectCommands();
   // The output read by the last pass; tells whether a close was asked for meanwhile.
-  QString WaitForSignsOfLife(bool* closeRequested);
+  OutputSummary WaitForSignsOfLife(bool* closeRequested);
+  // Starts the emulator (or the trainer); a failure is reported with the system's reason.
+  bool StartProgram(const EmulatorStart& start);
 
   void ViewOutput();
   void ShowAbout();

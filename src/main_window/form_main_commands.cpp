@@ -67,8 +67,20 @@ void formMain::ShowSetupDialog() {
     formConfig dialog(Context(), *this);
     dialog.exec();
   }
-  // The roms folder or the filter may have changed, Accepted or not.
+  // The roms folder or the filter may have changed, Accepted or not. The game
+  // that was selected stays selected when it is still listed, so that the next
+  // edit is not silently made to another game's copy.
+  const QString entry = SelectedEntryText();
+  const int row = cmbGames->currentRow();
   LoadGameList();
+  if (!entry.isEmpty()) {
+    if (row < cmbGames->count() && cmbGames->item(row)->text() == entry) {
+      cmbGames->setCurrentRow(row);
+    } else if (const auto same = cmbGames->findItems(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+               !same.isEmpty()) {
+      cmbGames->setCurrentItem(same.first());
+    }
+  }
   // A list that was empty at start-up may have games now, and the other way round.
   const bool games = cmbGames->count() > 0;
   cmbGames->setEnabled(games);

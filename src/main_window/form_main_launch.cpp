@@ -2,6 +2,7 @@
 // (files, batch line, arguments, the wait's rule) is in launch.h.
 #include "main_window/form_main.h"
 
+#include "common/names.h"
 #include "common/text.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
@@ -22,18 +24,24 @@ namespace vexa {
 
 namespace {
 
-// Enter in the game list presses "Play", the window's default button; a main
-// window has no dialog to do that for it.
+// Enter anywhere in the window presses "Play", the window's default button; a
+// main window has no dialog to do that for it. It sees the keys that the
+// focused control leaves (the list, the renderer options, ...). A focused push
+// button that is no option ("&Setup") is pressed itself, as in a dialog.
 class EnterPresses : public QObject {
  public:
-  EnterPresses(QPushButton* button, QObject* parent) : QObject(parent), button_(button) {}
+  EnterPresses(QWidget* window, QPushButton* button) : QObject(window), window_(window), button_(button) {
+    window->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (!key->isAutoRepeat()) button_->click();  // does nothing while it is disabled
+        auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
+        QPushButton* pressed = focused && !focused->isCheckable() ? focused : button_;
+        if (!key->isAutoRepeat()) pressed->click();  // does nothing while it is disabled
         return true;
       }
     }
@@ -41,6 +49,7 @@ class EnterPresses : public QObject {
   }
 
  private:
+  QWidget* window_;
   QPushButton* button_;
 };
 
@@ -100,7 +109,18 @@ void formMain::ConnectPlay() {
   connect(Command1, &QPushButton::clicked, this, &formMain::Play);
   // The preview starts the game whether or not "Play" is enabled.
   connect(Image1, &ClickLabel::clicked, this, &formMain::Play);
-  cmbGames->installEventFilter(new EnterPresses(Command1, this));
+  new EnterPresses(this, Command1);
+}
+
+bool formMain::StartProgram(const EmulatorStart& start) {
+  QString reason;
+  if (platform_.StartEmulator(start, &reason)) return true;
+  QMessageBox box(QMessageBox::Warning, QString(kProgramTitle),
+                  QStringLiteral("The program '%1' could not be started:\n%2").arg(start.program, reason),
+                  QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  return false;
 }
 
 void formMain::Play() {
@@ -132,15 +152,18 @@ void formMain::Play() {
     start.outputFile = outputPath;
   }
   // Nothing runs: neither wait nor hand over for a game that did not start.
-  if (!platform_.StartEmulator(start)) return;
+  if (!StartProgram(start)) return;
 
   // Without the batch file there is no output to watch: hand over at once.
   bool closeRequested = false;
   if (batchWritten) {
-    const QString output = WaitForSignsOfLife(&closeRequested);
-    if (OutputReportsError(output)) {
-      QMessageBox box(QMessageBox::Information, windowTitle(), output, QMessageBox::Ok, this);
+    const OutputSummary output = WaitForSignsOfLife(&closeRequested);
+    if (output.reportsError) {
+      const ErrorReport report = ReportOfOutput(output);
+      QMessageBox box(QMessageBox::Information, windowTitle(), report.text, QMessageBox::Ok, this);
       box.setTextFormat(Qt::PlainText);  // the emulator's words, never markup
+      // A long output stays readable and the box stays on the screen.
+      if (!report.details.isEmpty()) box.setDetailedText(report.details);
       box.exec();
       if (closeRequested) close();
       return;
@@ -156,8 +179,11 @@ void formMain::Play() {
   if (closeRequested) close();
 }
 
-QString formMain::WaitForSignsOfLife(bool* closeRequested) {
+OutputSummary formMain::WaitForSignsOfLife(bool* closeRequested) {
   const QString outputPath = AppPath + QStringLiteral("output.txt");
+  // Busy over every window of the front end until the wait is over, however it ends.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   const InputBlocker blocker(this, closeRequested);
   const WaitOutcome outcome = WaitForEmulator(
       [this] {
@@ -166,7 +192,7 @@ QString formMain::WaitForSignsOfLife(bool* closeRequested) {
         QTimer::singleShot(launchPassMs_, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
       },
-      [&outputPath] { return ReadWholeFile(outputPath); },
+      [&outputPath] { return ScanOutputFile(outputPath); },
       [this] {
         return platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle09)) != 0 ||
                platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle11)) != 0;

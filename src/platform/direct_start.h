@@ -10,8 +10,9 @@ namespace vexa {
 // Starts start.program (made absolute) with start.arguments in
 // start.workingFolder, detached; standard output goes to a new
 // start.outputFile when one is given. Outside Windows a program whose file
-// begins with "MZ" runs through wine when wine is on the PATH. False when the
-// program could not be started.
-bool StartDirectly(const EmulatorStart& start);
+// begins with "MZ" runs through wine, and is not started when wine is not on
+// the PATH. False when the program could not be started; `error`, when given,
+// then receives the reason.
+bool StartDirectly(const EmulatorStart& start, QString* error = nullptr);
 
 }  // namespace vexa

@@ -17,7 +17,8 @@ namespace vexa {
 // no short form is obtained, the path unchanged.
 QString ShortPathOf(const QString& path);
 
-// One start of the emulator for a game.
+// One start of the emulator for a game (or of another program of the emulator
+// folder, such as the trainer: no arguments, no batch file, no output).
 struct EmulatorStart {
   QString program;        // the emulator executable
   QStringList arguments;  // the game number, then the options; paths unquoted
@@ -39,7 +40,8 @@ class Platform {
   virtual bool ShellOpen(const QString& target) = 0;
 
   // Starts the emulator and returns at once, without waiting for it. False when
-  // nothing could be started.
+  // nothing could be started; `error`, when given, then receives the system's
+  // reason in words a user can read.
   // Windows: with a batch file, runs it through the command interpreter,
   // minimised and without taking the focus, in the working folder (the batch
   // redirects the output itself); without one, opens the program with
@@ -47,8 +49,9 @@ class Platform {
   // Elsewhere: starts the program itself, no shell in between, with `arguments`
   // as they are, in the working folder, standard output to a new outputFile
   // when one is given. A Windows program (a file beginning with "MZ") runs
-  // through wine when wine is on the PATH.
-  virtual bool StartEmulator(const EmulatorStart& start) = 0;
+  // through wine; without wine on the PATH it is not started, and the reason
+  // says that wine is needed.
+  virtual bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) = 0;
 };
 
 // The implementation for this system and display: Win32 on Windows, X11 when
@@ -62,7 +65,7 @@ class NullPlatform : public Platform {
  public:
   quintptr FindTopLevelWindow(const QString& title) override;
   bool ShellOpen(const QString& target) override;
-  bool StartEmulator(const EmulatorStart& start) override;
+  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override;
 
   QStringList opened;            // every target given to ShellOpen, in order
   QList<EmulatorStart> started;  // every start asked for, in order

@@ -33,12 +33,15 @@ void DigitBox::setValue(const QString& text) {
 }
 
 void DigitBox::keyPressEvent(QKeyEvent* event) {
+  // Whatever would put text into the box is typing, whichever modifiers came
+  // with it (Alt+A, AltGr+Q): only a digit gets in. Ctrl and Ctrl+Shift are
+  // the box's own commands (select all, copy, paste, undo), which type nothing.
   const QString typed = event->text();
-  const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  const bool character = typed.size() == 1 && typed.at(0).isPrint() && !shortcut;
-  if (character) {
-    const QChar c = typed.at(0);
-    const bool digit = c >= u'0' && c <= u'9';
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool command = modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+  const bool typing = !typed.isEmpty() && typed.at(0).category() != QChar::Other_Control && !command;
+  if (typing) {
+    const bool digit = typed.size() == 1 && typed.at(0) >= u'0' && typed.at(0) <= u'9';
     if (!digit || text().size() - selectedText().size() >= typedLength_) {
       event->accept();  // swallowed: not passed on to the dialog either
       return;

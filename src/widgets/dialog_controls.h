@@ -28,7 +28,8 @@ class TwoStateCheckBox : public QCheckBox {
   void nextCheckState() override;
 };
 
-// A value box that takes typed digits only, at most `typedLength` of them.
+// A value box that takes typed digits only (whatever the modifiers held with
+// a letter), at most `typedLength` of them.
 // Pasted text is not filtered for digits but is held to that length too; text
 // set by the dialog (setValue) is kept whole, so a longer value read from a file
 // is not cut. Gaining the focus selects the whole text.

@@ -134,7 +134,7 @@ TEST_F(CommandsTest, TheListIsRebuiltWhenTheSetupDialogCloses) {
   auto w = Start();
   w->cmbGames->setCurrentRow(5);
   EXPECT_EQ(DialogOpenedBy([&] { QTest::mouseClick(w->btnSetup, Qt::LeftButton); }), "vexa::formConfig");
-  EXPECT_EQ(w->cmbGames->currentRow(), 0);
+  EXPECT_EQ(w->cmbGames->currentRow(), 5) << "the selected game is still listed";
   EXPECT_EQ(w->cmbGames->count(), 71);
 
   // Only available games, and no roms: the list empties and Play goes dark; and back.
@@ -156,6 +156,39 @@ TEST_F(CommandsTest, TheListIsRebuiltWhenTheSetupDialogCloses) {
   EXPECT_EQ(w->cmbGames->currentRow(), 0);
   EXPECT_TRUE(w->cmbGames->isEnabled());
   EXPECT_TRUE(w->Command1->isEnabled());
+}
+
+TEST_F(CommandsTest, AfterTheSetupDialogTheSelectedGameStaysSelectedWhileItIsListed) {
+  env.write("gamelist.txt", "1 Alpha|alpha\r\n2 Beta|beta\r\n3 Gamma|gamma\r\n");
+  env.write("roms/beta.zip", "x");
+  env.write("roms/gamma.zip", "x");
+  auto w = Start();
+  const auto acceptWithFilter = [&](bool on) {
+    Activate(*w);
+    test::WithModal([&] { QTest::keyClick(w.get(), Qt::Key_F8); },
+                    [&](QWidget* modal) {
+                      auto* setup = static_cast<formConfig*>(modal);
+                      setup->Check2->setChecked(on);
+                      QTest::mouseClick(setup->Command1, Qt::LeftButton);
+                    });
+  };
+  const auto gamma = w->cmbGames->findItems("3 Gamma", Qt::MatchExactly);
+  ASSERT_EQ(gamma.size(), 1);
+  w->cmbGames->setCurrentItem(gamma[0]);
+  const int rowInFullList = w->cmbGames->currentRow();
+  acceptWithFilter(true);
+  EXPECT_EQ(w->SelectedEntryText(), "3 Gamma") << "still listed, on another line";
+  EXPECT_NE(w->cmbGames->currentRow(), rowInFullList);
+  // Per-game edits now go to that game's copy, not the first game's.
+  EXPECT_EQ(w->Context().EntryText, "3 Gamma");
+
+  QFile::remove(env.appPath() + "roms/gamma.zip");
+  acceptWithFilter(true);
+  ASSERT_GT(w->cmbGames->count(), 0);
+  EXPECT_EQ(w->cmbGames->currentRow(), 0) << "gone from the list: the first line";
+  const QString first = w->cmbGames->item(0)->text();
+  acceptWithFilter(false);
+  EXPECT_EQ(w->SelectedEntryText(), first);
 }
 
 TEST_F(CommandsTest, ViewOutputOpensTheOutputFileOrSaysItIsMissing) {

@@ -11,6 +11,8 @@
 #include "support/modal.h"
 #include "support/pictures.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -21,11 +23,30 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <functional>
+#include <initializer_list>
+
 using namespace vexa;
 
 namespace {
 
 constexpr int kPassMs = 150;
+
+// AddressSanitizer keeps freed memory back for a while, so the peak it reports
+// says nothing of what the front end holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakMemoryIsMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakMemoryIsMeaningful = false;
+#else
+constexpr bool kPeakMemoryIsMeaningful = true;
+#endif
+#else
+constexpr bool kPeakMemoryIsMeaningful = true;
+#endif
 
 class PlayTest : public test::MainWindowFixture {
  protected:
@@ -220,29 +241,163 @@ TEST_F(PlayTest, DuringTheWaitTheWindowTakesNoInputAndClosesOnlyAfterIt) {
   EXPECT_EQ(env.settings().Get("Settings", "LastUsedGame", "?"), "5");
 }
 
-TEST_F(PlayTest, WhatCannotStartCostsNoWaitAndNoHandOver) {
+TEST_F(PlayTest, WhatCannotStartIsReportedAndCostsNoWaitAndNoHandOver) {
   env.settings().Set("Settings", "Close", "1");
+  const QByteArray path = qgetenv("PATH");
   struct Case {
     const char* name;
     std::function<void()> breakIt;
+    const char* reason;
   };
   const Case cases[] = {
-      {"no emulator", [&] { QFile::remove(Emulator()); }},
-      {"an emulator that is no program", [&] { env.write("Vexa.exe", "not a program"); }},
+      {"no emulator", [&] { QFile::remove(Emulator()); }, "No such file or directory"},
+      {"an emulator that is no program", [&] { env.write("Vexa.exe", "not a program"); }, "Exec format error"},
+      {"an emulator that may not be run",
+       [&] { QFile::setPermissions(Emulator(), QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+       "Permission denied"},
+      {"a Windows program and no wine",
+       [&] {
+         env.write("Vexa.exe", "MZ\x90\0");
+         qputenv("PATH", QFile::encodeName(env.appPath() + "no-such-folder"));
+       },
+       "wine"},
   };
   for (const Case& c : cases) {
     auto w = Start();
     c.breakIt();
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(w->Image1, Qt::LeftButton);
+    const auto seen = Run([&] { QTest::mouseClick(w->Image1, Qt::LeftButton); });
+    qputenv("PATH", path);
     EXPECT_LT(clock.elapsed(), 5 * kPassMs) << c.name;
     EXPECT_EQ(w->LastLaunchPasses(), 0) << c.name;
     EXPECT_TRUE(w->isVisible()) << c.name;
     EXPECT_TRUE(env.exists("VexaFE.bat")) << c.name;
+    ASSERT_EQ(seen.size(), 1u) << c.name;
+    EXPECT_EQ(seen[0].title, "VeXa Front End") << c.name;
+    EXPECT_TRUE(seen[0].text.contains(Emulator())) << seen[0].text.toStdString();
+    EXPECT_TRUE(seen[0].text.contains(c.reason)) << seen[0].text.toStdString();
     ASSERT_TRUE(test::StandIn::InstallAs(Emulator()));
   }
   EXPECT_TRUE(standIn.Runs().isEmpty());
+}
+
+TEST_F(PlayTest, ALongErrorOutputShowsItsEndAndKeepsTheBoxOnTheScreen) {
+  QByteArray output = "Loading...\nERROR: rom set not found\n";
+  for (int i = 1; i <= 148; ++i) output += "line " + QByteArray::number(i) + " of what the emulator said\n";
+  standIn.SetOutput(output);
+  auto w = Start();
+  const auto seen = Run([&] { QTest::mouseClick(w->Command1, Qt::LeftButton); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "Vexa Front-End 2.2");
+  EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+  EXPECT_TRUE(seen[0].text.startsWith("ERROR: rom set not found\n")) << seen[0].text.toStdString();
+  EXPECT_TRUE(seen[0].text.endsWith("line 148 of what the emulator said")) << seen[0].text.toStdString();
+  EXPECT_LE(seen[0].text.count('\n'), 20);
+  EXPECT_EQ(seen[0].detailedText, QString::fromLatin1(output)) << "the whole output, to scroll through";
+  EXPECT_TRUE(seen[0].screenArea.contains(seen[0].frame))
+      << seen[0].frame.height() << " high on a screen of " << seen[0].screenArea.height();
+}
+
+TEST_F(PlayTest, AHundredMegabytesOfOutputNeitherFreezeNorFillMemoryAndACloseIsHonoured) {
+  constexpr qint64 kFiller = 100LL * 1024 * 1024;
+  standIn.SetOutput("ERROR: early in the output\n");
+  standIn.SetFiller(kFiller, "the last words\n");
+  auto w = Start();
+  // A pass long enough for the stand-in to have written it all.
+  w->SetLaunchPassLength(1500);
+  QTimer::singleShot(300, w.get(), [&] { w->close(); });
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  QElapsedTimer clock;
+  clock.start();
+  const auto seen = Run([&] { QTest::mouseClick(w->Command1, Qt::LeftButton); });
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_GT(QFileInfo(env.appPath() + "output.txt").size(), kFiller / 2);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].text.startsWith("ERROR: early in the output\n...\n")) << seen[0].text.left(300).toStdString();
+  EXPECT_LT(seen[0].text.size(), 8 * 1024);
+  EXPECT_LT(seen[0].detailedText.size(), 300 * 1024);
+  EXPECT_TRUE(seen[0].detailedText.startsWith("[The first ")) << "only the last part is kept";
+  if (kPeakMemoryIsMeaningful) {
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 64) << "megabytes more at the peak";
+  }
+  EXPECT_FALSE(w->isVisible()) << "the close asked for during the wait";
+}
+
+TEST_F(PlayTest, TheBusyCursorShowsDuringTheWaitOnly) {
+  standIn.SetOutput("");
+  const auto busy = [] {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+  };
+  struct Case {
+    const char* name;
+    QByteArray output;
+  };
+  for (const Case& c : {Case{"no output: the whole wait", ""}, Case{"an error: the box after the wait", "ERROR"}}) {
+    standIn.SetOutput(c.output);
+    auto w = Start();
+    bool busyDuringWait = false;
+    bool busyUnderTheBox = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (QApplication::activeModalWidget()) busyUnderTheBox = busyUnderTheBox || busy();
+      else busyDuringWait = busyDuringWait || busy();
+    });
+    poll.start();
+    Run([&] { QTest::mouseClick(w->Command1, Qt::LeftButton); });
+    poll.stop();
+    EXPECT_TRUE(busyDuringWait) << c.name;
+    EXPECT_FALSE(busyUnderTheBox) << c.name;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.name;
+  }
+}
+
+TEST_F(PlayTest, EnterPlaysFromAnywhereButAFocusedSetupButtonOpensTheSetupDialog) {
+  for (const char* plugin : {"d3d_renderer.vxp", "ogl_renderer.vxp", "glide_renderer.vxp"}) env.write(plugin, "x");
+  standIn.SetOutput("ok");
+  auto w = Start();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  int runs = 0;
+  for (QWidget* focused : std::initializer_list<QWidget*>{w->cmbGames, w->Option1, w->Option3, w->Command1}) {
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus()) << focused->objectName().toStdString();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(focused, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      EXPECT_EQ(standIn.Runs().size(), ++runs) << focused->objectName().toStdString();
+    }
+  }
+  QString opened;
+  w->btnSetup->setFocus(Qt::TabFocusReason);
+  test::WithModal([&] { QTest::keyClick(w->btnSetup, Qt::Key_Return); },
+                  [&](QWidget* modal) {
+                    opened = modal->metaObject()->className();
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                  });
+  EXPECT_EQ(opened, "vexa::formConfig");
+  EXPECT_EQ(standIn.Runs().size(), runs);
+}
+
+TEST_F(PlayTest, AnEmulatorFolderGivenRelativeGivesTheEmulatorAbsolutePaths) {
+  env.write("vexa.cfg", "x");
+  QDir parent(env.appPath());
+  ASSERT_TRUE(parent.cdUp());
+  const QString oldCurrent = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(parent.absolutePath()));
+  env.settings().Set("Settings", "AppPath", QFileInfo(QDir(env.appPath()).absolutePath()).fileName());
+  standIn.SetOutput("ok");
+  auto w = Start();
+  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  QDir::setCurrent(oldCurrent);
+  ASSERT_EQ(standIn.Runs().size(), 1);
+  EXPECT_EQ(standIn.Runs().at(0).arguments, QStringList({"1", "--use-config-file=" + InApp("vexa.cfg")}));
+  EXPECT_TRUE(QFileInfo(InApp("vexa.cfg")).isAbsolute());
 }
 
 TEST_F(PlayTest, WithoutTheBatchFileTheEmulatorStartsDirectlyAndHandsOverAtOnce) {

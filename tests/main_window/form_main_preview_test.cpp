@@ -259,9 +259,11 @@ TEST_F(PreviewTest, TheCompactWindowGrowsDownToShowAPicture) {
   w->cmbGames->setCurrentRow(12);
   QTest::keyClick(w->cmbGamesDropDown, Qt::Key_T);
   EXPECT_EQ(w->SelectedEntryText(), "21 Tech Romancer (US 980914)");
-  QTest::keyClick(w->cmbGamesDropDown, Qt::Key_Return);
+  // The emulator here is no program: the start is tried and its failure reported.
+  const auto seen = test::CloseMessageBoxes([&] { QTest::keyClick(w->cmbGamesDropDown, Qt::Key_Return); });
   ASSERT_EQ(platform.started.size(), 1);
   EXPECT_EQ(platform.started.at(0).arguments.value(0), "21");
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(PreviewTest, AClickPlaysOnlyWhereThePreviewIsVisible) {
@@ -275,7 +277,8 @@ TEST_F(PreviewTest, AClickPlaysOnlyWhereThePreviewIsVisible) {
     QTest::mouseClick(w->Image1, Qt::LeftButton);
     EXPECT_TRUE(platform.started.isEmpty());
     Select(*w, 1);
-    QTest::mouseClick(w->Image1, Qt::LeftButton);
+    // The emulator here is no program: the start is tried and its failure reported.
+    test::CloseMessageBoxes([&] { QTest::mouseClick(w->Image1, Qt::LeftButton); });
     EXPECT_EQ(platform.started.size(), 1);
   }
 }

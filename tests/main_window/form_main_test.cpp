@@ -5,15 +5,19 @@
 #include "common/text.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
+#include "stand_in/stand_in_control.h"
 #include "support/main_window.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -65,13 +69,21 @@ TEST_F(MainWindowTest, IdentifiesTheReleaseAndListsItsGames) {
   EXPECT_EQ(w->tmrImages->interval(), 5000);
 }
 
-TEST_F(MainWindowTest, AppPathEndsInExactlyOneSeparator) {
-  for (const QString& stored : {env.appPath(), env.appPath().chopped(1)}) {
+TEST_F(MainWindowTest, AppPathIsAbsoluteAndEndsInExactlyOneSeparator) {
+  // A folder relative to where the front end was started counts from there.
+  const QDir folder(env.appPath());
+  QDir parent = folder;
+  ASSERT_TRUE(parent.cdUp());
+  const QString relative = QFileInfo(folder.absolutePath()).fileName();
+  const QString oldCurrent = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(parent.absolutePath()));
+  for (const QString& stored : {env.appPath(), env.appPath().chopped(1), relative, relative + "/", "./" + relative}) {
     env.settings().Set("Settings", "AppPath", stored);
     auto w = Start();
-    EXPECT_EQ(w->AppPath, env.appPath());
-    EXPECT_EQ(w->EmulatorPath(), env.appPath() + "Vexa.exe");
+    EXPECT_EQ(w->AppPath, env.appPath()) << stored.toStdString();
+    EXPECT_EQ(w->EmulatorPath(), env.appPath() + "Vexa.exe") << stored.toStdString();
   }
+  QDir::setCurrent(oldCurrent);
 }
 
 TEST_F(MainWindowTest, RestoresTheLastGameWhenItIsStillInTheList) {
@@ -121,24 +133,84 @@ TEST_F(MainWindowTest, SwitchDefaults) {
 }
 
 TEST_F(MainWindowTest, TrainerIsOfferedOnlyForRelease09WithTheProgram) {
+  test::StandIn standIn;
+  const QString trainer = env.appPath() + "Vexa 0.9 Trainer.exe";
   {
     auto w = Start();  // release 0.9 without the trainer
     EXPECT_FALSE(w->mnuFileTrainer->isVisible());
   }
-  env.write("Vexa 0.9 Trainer.exe", "MZ");
+  ASSERT_TRUE(test::StandIn::InstallAs(trainer));
   env.settings().Set("Settings", "StartTrainer", "1");
   {
     auto w = Start();
     EXPECT_TRUE(w->mnuFileTrainer->isVisible());
-    ASSERT_EQ(platform.opened.size(), 1);
-    EXPECT_EQ(platform.opened[0], env.appPath() + "Vexa 0.9 Trainer.exe");
+    ASSERT_EQ(messages.size(), 1u);  // only that the emulator is missing
+    // Started as the emulator is, itself and in the emulator folder; not handed to a file opener.
+    ASSERT_TRUE(standIn.WaitForRuns(1));
+    EXPECT_EQ(QFileInfo(standIn.Runs().at(0).workingFolder).canonicalFilePath(),
+              QFileInfo(env.appPath()).canonicalFilePath());
+    EXPECT_TRUE(standIn.Runs().at(0).arguments.isEmpty());
+    EXPECT_TRUE(platform.opened.isEmpty());
+    w->mnuFileTrainer->trigger();
+    EXPECT_TRUE(standIn.WaitForRuns(2));
   }
   env.writeSized("Vexa.exe", kRelease11Length);
   {
     auto w = Start();
     EXPECT_FALSE(w->mnuFileTrainer->isVisible());
-    EXPECT_EQ(platform.opened.size(), 1);
+    EXPECT_EQ(standIn.Runs().size(), 2);
   }
+}
+
+TEST_F(MainWindowTest, ATrainerThatCannotStartIsReported) {
+  const QString trainer = env.appPath() + "Vexa 0.9 Trainer.exe";
+  env.settings().Set("Settings", "StartTrainer", "1");
+  env.write("Vexa 0.9 Trainer.exe", "not a program");
+  auto w = Start();
+  ASSERT_EQ(messages.size(), 2u);  // the emulator is missing; then the trainer's failure
+  EXPECT_EQ(messages[1].title, "VeXa Front End");
+  EXPECT_TRUE(messages[1].text.contains(trainer)) << messages[1].text.toStdString();
+  EXPECT_TRUE(messages[1].text.contains("Permission denied")) << messages[1].text.toStdString();
+}
+
+TEST_F(MainWindowTest, TheListAlwaysKeepsASelectedLine) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  auto w = Start();
+  w->show();
+  QListWidget* list = w->cmbGames;
+  const auto rowRect = [list](int row) { return list->visualItemRect(list->item(row)); };
+  struct Case {
+    const char* what;
+    std::function<void()> clear;
+    int selected;
+  };
+  const Case cases[] = {
+      {"Ctrl+click on the selected line", [&] {
+         list->setCurrentRow(3);
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(3).center());
+       }, 3},
+      {"Ctrl+Space", [&] {
+         list->setCurrentRow(4);
+         list->setFocus();
+         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+       }, 4},
+      {"the program clears the selection", [&] {
+         list->setCurrentRow(5);
+         list->clearSelection();
+       }, 5},
+      {"the program takes the current line away", [&] {
+         list->setCurrentRow(6);
+         list->setCurrentRow(-1);
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    c.clear();
+    ASSERT_EQ(list->selectedItems().size(), 1) << c.what;
+    EXPECT_EQ(list->row(list->selectedItems().at(0)), c.selected) << c.what;
+    EXPECT_EQ(list->currentRow(), c.selected) << c.what;
+  }
+  w->close();
+  EXPECT_EQ(env.settings().Get("Settings", "LastUsedGame", "?"), "0");
 }
 
 TEST_F(MainWindowTest, ShutDownSavesTheState) {

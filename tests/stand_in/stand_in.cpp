@@ -7,6 +7,8 @@
 //   VEXA_STAND_IN_RECORD           a file to which each start appends one JSON line:
 //                                  {"pid": ..., "cwd": "...", "args": [...]}
 //   VEXA_STAND_IN_OUTPUT           text written to standard output at once
+//   VEXA_STAND_IN_FILLER_BYTES     ... followed by this many bytes of filler lines
+//   VEXA_STAND_IN_OUTPUT_END       ... followed by this text
 //   VEXA_STAND_IN_WINDOW_TITLE     open a top-level window with this title ...
 //   VEXA_STAND_IN_WINDOW_DELAY_MS  ... this many milliseconds after the start, or
 //   VEXA_STAND_IN_WINDOW_AT_MS     ... at this time (milliseconds since the epoch)
@@ -45,15 +47,25 @@ void Record(int argc, char** argv) {
   }
 }
 
+void Write(const QByteArray& bytes) {
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+// Lines of 64 bytes, the last one cut to make up the count.
+void WriteFiller(qint64 bytes) {
+  QByteArray block;
+  for (int i = 0; i < 1024; ++i) block += QByteArray("filler line ").append(QByteArray(51, '.')).append('\n');
+  for (; bytes > 0; bytes -= block.size()) Write(bytes >= block.size() ? block : block.left(bytes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Record(argc, argv);
-  const QByteArray output = qgetenv("VEXA_STAND_IN_OUTPUT");
-  if (!output.isEmpty()) {
-    std::fwrite(output.constData(), 1, static_cast<size_t>(output.size()), stdout);
-    std::fflush(stdout);
-  }
+  Write(qgetenv("VEXA_STAND_IN_OUTPUT"));
+  WriteFiller(EnvNumber("VEXA_STAND_IN_FILLER_BYTES", 0));
+  Write(qgetenv("VEXA_STAND_IN_OUTPUT_END"));
+  std::fflush(stdout);
 
   const QString title = qEnvironmentVariable("VEXA_STAND_IN_WINDOW_TITLE");
   const qint64 lifetime = EnvNumber("VEXA_STAND_IN_LIFETIME_MS", 60000);

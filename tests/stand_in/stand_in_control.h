@@ -57,6 +57,11 @@ class StandIn {
 
   // What the next starts print on standard output.
   void SetOutput(const QByteArray& text) const { qputenv("VEXA_STAND_IN_OUTPUT", text); }
+  // ... then `bytes` of filler lines and `end`.
+  void SetFiller(qint64 bytes, const QByteArray& end) const {
+    qputenv("VEXA_STAND_IN_FILLER_BYTES", QByteArray::number(bytes));
+    qputenv("VEXA_STAND_IN_OUTPUT_END", end);
+  }
 
   // The next starts open a window with this title, after `delayMs` or at a given time.
   void SetWindow(const QString& title, qint64 delayMs) const {
@@ -106,7 +111,8 @@ class StandIn {
   QString RecordPath() const { return dir_.filePath(QStringLiteral("runs.jsonl")); }
 
   static void Reset() {
-    for (const char* name : {"VEXA_STAND_IN_RECORD", "VEXA_STAND_IN_OUTPUT", "VEXA_STAND_IN_WINDOW_TITLE",
+    for (const char* name : {"VEXA_STAND_IN_RECORD", "VEXA_STAND_IN_OUTPUT", "VEXA_STAND_IN_FILLER_BYTES",
+                             "VEXA_STAND_IN_OUTPUT_END", "VEXA_STAND_IN_WINDOW_TITLE",
                              "VEXA_STAND_IN_WINDOW_DELAY_MS", "VEXA_STAND_IN_WINDOW_AT_MS"}) {
       qunsetenv(name);
     }

@@ -1,6 +1,7 @@
 #include "support/modal.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace vexa::test {
@@ -11,7 +12,9 @@ std::vector<SeenMessage> CloseMessageBoxes(const std::function<void()>& action) 
   timer.setInterval(10);
   QObject::connect(&timer, &QTimer::timeout, [&seen] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      seen.push_back({box->windowTitle(), box->text(), box->icon()});
+      const QScreen* screen = box->screen();
+      seen.push_back({box->windowTitle(), box->text(), box->icon(), box->detailedText(), box->frameGeometry(),
+                      screen ? screen->availableGeometry() : QRect()});
       box->done(QMessageBox::Ok);
     }
   });

@@ -3,6 +3,7 @@
 // so the test drives the real window without a person at the keyboard.
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,9 @@ struct SeenMessage {
   QString title;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString detailedText;
+  QRect frame;       // where the box stood, frame included
+  QRect screenArea;  // the available area of its screen
 };
 
 // Runs `action`; every message box that opens meanwhile is recorded and closed.

@@ -4,6 +4,7 @@
 // of life, and what its output says.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -43,8 +44,50 @@ QString BatchLine(const QString& emulatorPath, const LaunchPlan& plan);
 // The batch file's bytes: the line ended by CR LF, in the system's code page.
 QByteArray BatchFileBytes(const QString& emulatorPath, const LaunchPlan& plan);
 
-// The upper-case word "ERROR" anywhere in the output means the start failed.
-bool OutputReportsError(const QString& output);
+// What the emulator printed, taken in pieces so that an output of any length
+// costs a bounded amount of memory: its length, whether "ERROR" occurs anywhere
+// in it (the upper-case word anywhere means the start failed), the line that
+// holds the first "ERROR", and its last part.
+inline constexpr qsizetype kOutputTailBytes = 256 * 1024;
+inline constexpr qsizetype kErrorLineBytes = 1024;  // kept on each side of the word
+
+struct OutputSummary {
+  qint64 size = 0;
+  bool reportsError = false;
+  QByteArray errorLine;  // without its line end
+  QByteArray tail;       // the last kOutputTailBytes at most
+
+  bool isEmpty() const { return size == 0; }
+  bool isWhole() const { return tail.size() == size; }
+};
+
+class OutputScanner {
+ public:
+  // The next piece of the output; "ERROR" may be split between two pieces.
+  void Feed(QByteArrayView piece);
+  const OutputSummary& summary() const { return summary_; }
+
+ private:
+  void ExtendErrorLine(qsizetype from);
+  OutputSummary summary_;
+  bool errorLineOpen_ = false;
+};
+
+// The output file read from its start in pieces; empty when it is missing or
+// not a regular file.
+OutputSummary ScanOutputFile(const QString& path);
+
+// The message of an output that reports an error. A short output is shown
+// whole, as it is. A longer one shows its last lines, after the line holding
+// "ERROR" when that is not among them, and hands what was kept of it to
+// `details`, to be read scrolling.
+struct ErrorReport {
+  QString text;
+  QString details;  // empty when the text is the whole output
+};
+inline constexpr int kReportLines = 15;
+inline constexpr int kReportLineLength = 200;
+ErrorReport ReportOfOutput(const OutputSummary& output);
 
 // The bezel window's caption for the entry: "VeXa - " + its title part.
 QString BezelCaption(const QString& entryText);
@@ -55,12 +98,12 @@ QString BezelCaption(const QString& entryText);
 inline constexpr int kMaxWaitPasses = 11;
 
 struct WaitOutcome {
-  QString output;  // what the last pass read
+  OutputSummary output;  // what the last pass read
   bool windowFound = false;
   int passes = 0;
 };
 
-WaitOutcome WaitForEmulator(const std::function<void()>& pass, const std::function<QString()>& readOutput,
+WaitOutcome WaitForEmulator(const std::function<void()>& pass, const std::function<OutputSummary()>& readOutput,
                             const std::function<bool()>& emulatorWindowOpen);
 
 }  // namespace vexa

@@ -221,7 +221,6 @@ void formConfig::BuildControls() {
     b->setFont(Verdana(8.25, true));
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
     b->setMinimumWidth(90);
-    b->setAutoDefault(false);
     frameColumn->addWidget(b);
   }
   columns_->addWidget(frame, 0, kFrame, 10, 1, Qt::AlignTop);
@@ -239,7 +238,6 @@ void formConfig::BuildControls() {
   Label1->setBuddy(txtPath);
   Command3 = new QPushButton(QStringLiteral("..."), this);
   Command3->setObjectName(QStringLiteral("Command3"));
-  Command3->setAutoDefault(false);
   Command3->setFixedSize(26, txtPath->sizeHint().height());
   auto* pathRow = new QHBoxLayout();
   pathRow->setSpacing(2);
@@ -257,13 +255,12 @@ void formConfig::BuildControls() {
 
   Command4 = new QPushButton(QStringLiteral("Reset to Default"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
-  Command4->setAutoDefault(false);
   Command1 = new QPushButton(QStringLiteral("Accept"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
+  // Enter presses the focused push button, and "Accept" from anywhere else.
   Command1->setDefault(true);
   Command2 = new QPushButton(QStringLiteral("Cancel"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
-  Command2->setAutoDefault(false);
   for (QPushButton* b : {Command4, Command1, Command2}) b->setMinimumWidth(80);
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(Command4);

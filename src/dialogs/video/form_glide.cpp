@@ -155,6 +155,8 @@ void formGlide::BindFields() {
 
 void formGlide::ConnectHandlers() {
   connect(cmbResolution, &QComboBox::activated, Check1[0], [this] { Check1[0]->setChecked(true); });
+  // A frame rate typed in is meant to be written: it ticks its box.
+  connect(Text1[6], &QLineEdit::textChanged, Check1[6], [this] { Check1[6]->setChecked(true); });
   connect(Command3, &QPushButton::clicked, this, &formGlide::ResetToDefault);
   connect(Command1, &QPushButton::clicked, this, &formGlide::AcceptSettings);
   connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

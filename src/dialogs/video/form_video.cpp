@@ -222,9 +222,11 @@ void formVideo::ConnectHandlers() {
   for (int i : {0, 1}) {
     connect(Option1[i], &QPushButton::clicked, this, [this, i] { SelectColorDepth(i); });
   }
+  // A value typed in is meant to be written: it ticks its box.
   for (int i : {2, 3}) {
     connect(Text1[i], &QLineEdit::textChanged, Check1[6], [this] { Check1[6]->setChecked(true); });
   }
+  connect(Text1[0], &QLineEdit::textChanged, Check1[8], [this] { Check1[8]->setChecked(true); });
   connect(Command3, &QPushButton::clicked, this, &formVideo::ResetToDefault);
   connect(Command1, &QPushButton::clicked, this, &formVideo::AcceptSettings);
   connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

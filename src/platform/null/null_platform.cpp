@@ -12,9 +12,9 @@ bool NullPlatform::ShellOpen(const QString& target) {
   return false;
 }
 
-bool NullPlatform::StartEmulator(const EmulatorStart& start) {
+bool NullPlatform::StartEmulator(const EmulatorStart& start, QString* error) {
   started.append(start);
-  return StartDirectly(start);
+  return StartDirectly(start, error);
 }
 
 }  // namespace vexa

@@ -18,6 +18,23 @@ QString ShortPathOf(const QString& path) {
 
 namespace {
 
+// The system's words for an error code, without the trailing line end.
+QString SystemMessage(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  QString text = n ? QString::fromWCharArray(buffer, static_cast<int>(n)).trimmed()
+                   : QStringLiteral("Error %1.").arg(code);
+  if (buffer) LocalFree(buffer);
+  return text;
+}
+
+bool Fail(QString* error, DWORD code) {
+  if (error) *error = SystemMessage(code);
+  return false;
+}
+
 class Win32Platform : public Platform {
  public:
   quintptr FindTopLevelWindow(const QString& title) override {
@@ -32,15 +49,18 @@ class Win32Platform : public Platform {
     return reinterpret_cast<INT_PTR>(r) > 32;
   }
 
-  bool StartEmulator(const EmulatorStart& start) override {
+  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
     const std::wstring folder = QDir::toNativeSeparators(start.workingFolder).toStdWString();
     const wchar_t* workingFolder = folder.empty() ? nullptr : folder.c_str();
+    const std::wstring program = QDir::toNativeSeparators(start.program).toStdWString();
+    // The command interpreter starts whether or not the program is there: look first.
+    if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(error, GetLastError());
     if (start.batchFile.isEmpty()) {
-      const std::wstring program = QDir::toNativeSeparators(start.program).toStdWString();
       const std::wstring parameters = start.argumentText.toStdWString();
       const HINSTANCE r = ShellExecuteW(nullptr, nullptr, program.c_str(), parameters.c_str(), workingFolder,
                                         SW_SHOWNORMAL);
-      return reinterpret_cast<INT_PTR>(r) > 32;
+      if (reinterpret_cast<INT_PTR>(r) <= 32) return Fail(error, GetLastError());
+      return true;
     }
     // The command interpreter runs the batch; /d keeps AutoRun commands out, and
     // the outer pair of quotes is the one cmd strips from what follows /c.
@@ -54,7 +74,7 @@ class Win32Platform : public Platform {
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder,
                         &startup, &process)) {
-      return false;
+      return Fail(error, GetLastError());
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

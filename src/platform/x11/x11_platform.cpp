@@ -83,7 +83,9 @@ class X11Platform : public Platform {
     return url.isValid() && QDesktopServices::openUrl(url);
   }
 
-  bool StartEmulator(const EmulatorStart& start) override { return StartDirectly(start); }
+  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
+    return StartDirectly(start, error);
+  }
 
  private:
   std::vector<xcb_window_t> Children(xcb_window_t w) {

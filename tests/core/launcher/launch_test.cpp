@@ -116,11 +116,108 @@ TEST(Launch, TheControllerCopyReplacesTheMainFileOnlyWhenOnAndPresent) {
 }
 
 TEST(Launch, OnlyUpperCaseErrorIsAnError) {
-  EXPECT_TRUE(OutputReportsError("Loading...\r\nERROR: rom set not found\r\n"));
-  EXPECT_TRUE(OutputReportsError("xERRORx"));
-  EXPECT_FALSE(OutputReportsError("error: lower case is no error"));
-  EXPECT_FALSE(OutputReportsError("Error"));
-  EXPECT_FALSE(OutputReportsError(""));
+  const auto reportsError = [](const char* output) {
+    OutputScanner scanner;
+    scanner.Feed(output);
+    return scanner.summary().reportsError;
+  };
+  EXPECT_TRUE(reportsError("Loading...\r\nERROR: rom set not found\r\n"));
+  EXPECT_TRUE(reportsError("xERRORx"));
+  EXPECT_FALSE(reportsError("error: lower case is no error"));
+  EXPECT_FALSE(reportsError("Error"));
+  EXPECT_FALSE(reportsError(""));
+}
+
+TEST(Launch, ErrorIsFoundAcrossPiecesAndItsLineIsKept) {
+  const QByteArray output = "Loading...\r\nCheck: ERROR rom set not found\r\nbye\r\n";
+  const qsizetype word = output.indexOf("ERROR");
+  // Every cut of the output in two, the word's own letters included.
+  for (qsizetype cut = 0; cut <= output.size(); ++cut) {
+    OutputScanner scanner;
+    scanner.Feed(QByteArrayView(output).first(cut));
+    scanner.Feed(QByteArrayView(output).sliced(cut));
+    EXPECT_TRUE(scanner.summary().reportsError) << cut;
+    EXPECT_EQ(scanner.summary().errorLine, "Check: ERROR rom set not found") << cut;
+    EXPECT_EQ(scanner.summary().tail, output) << cut;
+  }
+  // One byte at a time; and no word made of letters far apart.
+  OutputScanner bytes;
+  for (char c : output) bytes.Feed(QByteArrayView(&c, 1));
+  EXPECT_EQ(bytes.summary().errorLine, "Check: ERROR rom set not found");
+  OutputScanner apart;
+  for (const char* piece : {"ERR", "\n", "OR", "Error", "ERRO", "r"}) apart.Feed(piece);
+  EXPECT_FALSE(apart.summary().reportsError);
+}
+
+TEST(Launch, AnyLengthOfOutputKeepsABoundedPart) {
+  OutputScanner scanner;
+  const QByteArray line(99, 'x');
+  scanner.Feed("ERROR at the start\n");
+  for (int i = 0; i < 100'000; ++i) scanner.Feed(line + '\n');  // 10 MB
+  scanner.Feed(QByteArray(3 * kErrorLineBytes, 'y'));             // a last line longer than the kept ERROR line
+  scanner.Feed("ERROR at the end");
+  const OutputSummary& out = scanner.summary();
+  EXPECT_EQ(out.size, 19 + 100'000 * 100 + 3 * kErrorLineBytes + 16);
+  EXPECT_EQ(out.tail.size(), kOutputTailBytes);
+  EXPECT_TRUE(out.tail.endsWith("yERROR at the end"));
+  EXPECT_EQ(out.errorLine, "ERROR at the start");
+  EXPECT_FALSE(out.isWhole());
+
+  // A line without end keeps a bounded stretch on either side of the word.
+  OutputScanner endless;
+  endless.Feed(QByteArray(10 * kErrorLineBytes, 'a') + "ERROR");
+  endless.Feed(QByteArray(10 * kErrorLineBytes, 'b'));
+  EXPECT_LE(endless.summary().errorLine.size(), 3 * kErrorLineBytes + 5);
+  EXPECT_TRUE(endless.summary().errorLine.contains("aERRORb"));
+}
+
+TEST(Launch, TheErrorReportShowsAShortOutputWholeAndALongOneByItsEnd) {
+  const auto summaryOf = [](const QByteArray& output) {
+    OutputScanner scanner;
+    scanner.Feed(output);
+    return scanner.summary();
+  };
+  const QByteArray shortOutput = "Loading...\r\nERROR: rom set not found\r\n";
+  const ErrorReport whole = ReportOfOutput(summaryOf(shortOutput));
+  EXPECT_EQ(whole.text, QString::fromLatin1(shortOutput));
+  EXPECT_TRUE(whole.details.isEmpty());
+
+  QByteArray lines = "ERROR: first\n";
+  for (int i = 1; i <= 40; ++i) lines += "line " + QByteArray::number(i) + "\n";
+  const ErrorReport longReport = ReportOfOutput(summaryOf(lines));
+  QStringList expected{"ERROR: first", "..."};
+  for (int i = 41 - kReportLines; i <= 40; ++i) expected << "line " + QString::number(i);
+  EXPECT_EQ(longReport.text, expected.join('\n'));
+  EXPECT_EQ(longReport.details, QString::fromLatin1(lines));
+
+  // The ERROR line among the last lines is not repeated; a very long line is cut.
+  const QByteArray wide = "line\n" + QByteArray(500, 'w') + " ERROR\n";
+  const ErrorReport wideReport = ReportOfOutput(summaryOf(wide));
+  EXPECT_EQ(wideReport.text, "line\n" + QString(kReportLineLength, 'w') + "...");
+  EXPECT_EQ(wideReport.details, QString::fromLatin1(wide));
+
+  // Of a huge output only the kept end is offered, from a line's start, saying so.
+  QByteArray huge = "ERROR: early\n";
+  while (huge.size() < 2 * kOutputTailBytes) huge += "0123456789 filler\n";
+  const ErrorReport hugeReport = ReportOfOutput(summaryOf(huge));
+  EXPECT_TRUE(hugeReport.text.startsWith("ERROR: early\n...\n0123456789 filler\n"));
+  EXPECT_TRUE(hugeReport.details.startsWith("[The first ")) << hugeReport.details.left(80).toStdString();
+  EXPECT_TRUE(hugeReport.details.section('\n', 1, 1) == "0123456789 filler");
+  EXPECT_LE(hugeReport.details.size(), kOutputTailBytes + 100);
+}
+
+TEST(Launch, TheOutputFileIsReadInPieces) {
+  test::TempEnv env;
+  EXPECT_TRUE(ScanOutputFile(env.appPath() + "output.txt").isEmpty());
+  QByteArray output(3 * 1024 * 1024, '.');
+  output.replace(1024 * 1024 - 2, 5, "ERROR");  // across the first two pieces read
+  env.write("output.txt", output);
+  const OutputSummary read = ScanOutputFile(env.appPath() + "output.txt");
+  EXPECT_EQ(read.size, output.size());
+  EXPECT_TRUE(read.reportsError);
+  EXPECT_EQ(read.tail, output.right(kOutputTailBytes));
+  env.mkdir("folder");
+  EXPECT_TRUE(ScanOutputFile(env.appPath() + "folder").isEmpty());
 }
 
 TEST(Launch, BezelCaptionIsTheTitlePart) {
@@ -149,7 +246,11 @@ TEST(Launch, TheWaitEndsOnOutputOrWindowAndLastsAtMostElevenPasses) {
     int pass = 0;
     const WaitOutcome outcome = WaitForEmulator(
         [&] { ++pass; },
-        [&] { return c.outputFromPass && pass >= c.outputFromPass ? QString("ERROR") : QString(); },
+        [&] {
+          OutputScanner output;
+          if (c.outputFromPass && pass >= c.outputFromPass) output.Feed("ERROR");
+          return output.summary();
+        },
         [&] { return c.windowFromPass && pass >= c.windowFromPass; });
     EXPECT_EQ(outcome.passes, c.passes) << c.name;
     EXPECT_EQ(pass, c.passes) << c.name;
@@ -195,14 +296,18 @@ TEST_F(EmulatorStartTest, RunsTheProgramInTheEmulatorFolderWithItsOutputCaptured
   EXPECT_EQ(platform.started[0].program, emulator);
 }
 
-TEST_F(EmulatorStartTest, WhatCannotRunIsNotStartedAndNoShellStepsIn) {
+TEST_F(EmulatorStartTest, WhatCannotRunIsNotStartedNoShellStepsInAndTheReasonIsGiven) {
   const QString emulator = env.appPath() + "Vexa.exe";
   // Missing; not executable; a text that a shell would run as a script.
-  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator)));
+  QString reason;
+  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator), &reason));
+  EXPECT_EQ(reason, "No such file or directory");
   env.write("Vexa.exe", "touch pwned\n");
-  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator)));
+  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator), &reason));
+  EXPECT_EQ(reason, "Permission denied");
   QFile::setPermissions(emulator, QFile::permissions(emulator) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator)));
+  EXPECT_FALSE(platform.StartEmulator(StartOf(emulator), &reason));
+  EXPECT_EQ(reason, "Exec format error");
   QThread::msleep(200);
   EXPECT_FALSE(env.exists("pwned"));
   EXPECT_TRUE(standIn.Runs().isEmpty());
@@ -223,8 +328,11 @@ TEST_F(EmulatorStartTest, AWindowsProgramRunsThroughWineFromThePath) {
 
   // Without wine the program does not run at all.
   qputenv("PATH", QFile::encodeName(QDir::tempPath() + "/no-such-folder"));
-  const bool startedWithoutWine = platform.StartEmulator(StartOf(emulator));
+  QString reason;
+  const bool startedWithoutWine = platform.StartEmulator(StartOf(emulator), &reason);
   qputenv("PATH", oldPath);
   EXPECT_FALSE(startedWithoutWine);
+  EXPECT_TRUE(reason.contains("Windows program")) << reason.toStdString();
+  EXPECT_TRUE(reason.contains("wine")) << reason.toStdString();
 }
 #endif

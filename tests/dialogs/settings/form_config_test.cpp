@@ -479,3 +479,73 @@ TEST_F(SetupDialogTest, TheFolderPickerPutsThePickedFolderIntoThePath) {
                   });
   EXPECT_EQ(path->text(), ShortPathOf(picked));
 }
+
+TEST_F(SetupDialogTest, EnterPressesTheFocusedButtonAndAcceptsFromElsewhere) {
+  struct Case {
+    const char* button;
+    const char* opens;  // the class of the window it opens, "" for none
+    bool staysOpen;
+  };
+  const Case cases[] = {
+      {"Command2", "", false},                  // Cancel
+      {"Command4", "QMenu", true},              // Reset to Default: its menu of presets
+      {"Command3", "QFileDialog", true},        // the folder picker
+      {"btnVideo", "vexa::formVideo", true},
+      {"btnController", "vexa::formController", true},
+  };
+  for (const Case& c : cases) {
+    auto d = Open("0.9");
+    QPushButton* button = Button(d.get(), c.button);
+    ASSERT_NE(button, nullptr) << c.button;
+    button->setFocus(Qt::TabFocusReason);
+    // Whatever the button opens is closed again as soon as it is up.
+    QString opened;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      QWidget* up = QApplication::activePopupWidget();
+      if (!up && QApplication::activeModalWidget() != d.get()) up = QApplication::activeModalWidget();
+      if (!up) return;
+      opened = up->inherits("QMenu") ? "QMenu" : up->metaObject()->className();
+      if (auto* dialog = qobject_cast<QDialog*>(up)) dialog->reject();
+      else up->close();
+    });
+    closer.start();
+    QTest::keyClick(button, Qt::Key_Return);
+    closer.stop();
+    EXPECT_EQ(opened, c.opens) << c.button;
+    EXPECT_EQ(d->isVisible(), c.staysOpen) << c.button;
+    EXPECT_FALSE(env.exists("vexa.cfg")) << c.button << ": Enter on it accepted the dialog";
+    d.reset();
+  }
+  // From a box or a value box Enter accepts.
+  for (const char* control : {"Check1(0)", "Text1(2)"}) {
+    auto d = Open("0.9");
+    QWidget* focused = d->findChild<QWidget*>(control);
+    focused->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(d->isVisible()) << control;
+    EXPECT_TRUE(env.exists("vexa.cfg")) << control;
+    QFile::remove(env.appPath() + "vexa.cfg");
+  }
+}
+
+TEST_F(SetupDialogTest, ValueBoxesTypeNoLetterWhateverTheModifiersYetShortcutsWork) {
+  auto d = Open("0.9");
+  DigitBox* box = d->Text1[2];
+  box->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(box, Qt::Key_7);
+  QTest::keyClick(box, Qt::Key_A, Qt::AltModifier);
+  QTest::keyClick(box, Qt::Key_B, Qt::AltModifier);
+  QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);  // AltGr on Windows
+  QTest::keyClick(box, Qt::Key_E, Qt::MetaModifier);
+  QTest::keyClick(box, Qt::Key_8);
+  EXPECT_EQ(box->text(), "78");
+  // The box's own commands and the dialog's mnemonics still work.
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(box->selectedText(), "78");
+  QTest::keyClick(box, Qt::Key_R, Qt::AltModifier);  // "&Roms directory:"
+  EXPECT_TRUE(d->txtPath->hasFocus());
+  QTest::mouseClick(d->Command1, Qt::LeftButton);
+  EXPECT_TRUE(Written().contains("\r\n--sound-filter-cutoff=78\r\n"));
+}

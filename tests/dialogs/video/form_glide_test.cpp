@@ -136,7 +136,7 @@ TEST_F(GlideDialogTest, TheUsersChoicesGoIntoTheFile) {
                              "Key_FrameSkipping\t= 0x91", "Key_FramerateDetection\t= 0x46"}));
 }
 
-TEST_F(GlideDialogTest, TheFrameRateBoxTakesTypedDigitsOnlyAndTicksNothing) {
+TEST_F(GlideDialogTest, TheFrameRateBoxTakesTypedDigitsOnlyAndTicksItsBox) {
   auto d = Open();
   QApplication::setActiveWindow(d.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
@@ -146,8 +146,7 @@ TEST_F(GlideDialogTest, TheFrameRateBoxTakesTypedDigitsOnlyAndTicksNothing) {
   EXPECT_EQ(box->selectedText(), "100");
   QTest::keyClicks(box, "x6-05");
   EXPECT_EQ(box->text(), "605");
-  EXPECT_EQ(State(*d, 6), Qt::Unchecked);
-  test::Click(d->Check1[6]);
+  EXPECT_EQ(State(*d, 6), Qt::Checked) << "a typed rate is meant to be written";
   box->selectAll();
   QTest::keyClick(box, Qt::Key_Backspace);
   test::Click(d->Command1);
@@ -277,4 +276,15 @@ TEST_F(GlideDialogTest, TheKeyboardReachesEveryControlEnterAcceptsAndEscCancels)
                     QTest::keyClick(d->Check1[3], Qt::Key_Escape);
                   });
   EXPECT_TRUE(env.read("glide_renderer.cfg").contains("FrameSkipping\t\t= 1\r\n"));
+}
+
+TEST_F(GlideDialogTest, EnterPressesAFocusedButtonRatherThanAccept) {
+  for (const char* name : {"Command3", "Command2"}) {  // Reset to Default, Cancel
+    auto d = Open();
+    auto* button = d->findChild<QPushButton*>(name);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_FALSE(env.exists("glide_renderer.cfg")) << name;
+    EXPECT_EQ(d->isVisible(), name == QString("Command3")) << name;
+  }
 }

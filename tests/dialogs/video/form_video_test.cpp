@@ -153,18 +153,19 @@ TEST_F(VideoDialogTest, ValueBoxesTakeTypedDigitsOnly) {
   EXPECT_EQ(d.Text1[2]->selectedText(), "712");
 }
 
-TEST_F(VideoDialogTest, TypingTicksWindowSizeButNotFrameRate) {
+TEST_F(VideoDialogTest, TypingTicksWindowSizeAndFrameRate) {
   formVideo d(main->Context());
   d.show();
   test::Click(d.Check1[6]);
   ASSERT_EQ(State(d, 6), Qt::Unchecked);
+  ASSERT_EQ(State(d, 8), Qt::Unchecked);
   QTest::keyClick(d.Text1[3], Qt::Key_1);
   EXPECT_EQ(State(d, 6), Qt::Checked);
 
   QTest::keyClick(d.Text1[0], Qt::Key_9);
-  EXPECT_EQ(State(d, 8), Qt::Unchecked);
+  EXPECT_EQ(State(d, 8), Qt::Checked);
   test::Click(d.Command1);
-  EXPECT_FALSE(env.read("renderer.cfg").contains("FramerateManual"));
+  EXPECT_TRUE(env.read("renderer.cfg").contains("FramerateManual = 1009\r\n"));
   EXPECT_TRUE(env.read("renderer.cfg").contains("YSize = 4801\r\n"));
 }
 
@@ -345,4 +346,16 @@ TEST_F(VideoDialogTest, TheKeyboardReachesEveryControlEnterAcceptsAndEscCancels)
                     QTest::keyClick(d->Check1[4], Qt::Key_Escape);
                   });
   EXPECT_TRUE(env.read("renderer.cfg").contains("FrameSkipping = 1\r\n"));
+}
+
+TEST_F(VideoDialogTest, EnterPressesAFocusedButtonRatherThanAccept) {
+  for (const char* name : {"Command3", "Command2"}) {  // Reset to Default, Cancel
+    formVideo d(main->Context());
+    d.show();
+    auto* button = d.findChild<QPushButton*>(name);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_FALSE(env.exists("renderer.cfg")) << name;
+    EXPECT_EQ(d.isVisible(), name == QString("Command3")) << name;
+  }
 }
