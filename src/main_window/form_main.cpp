@@ -2,6 +2,7 @@
 
 #include "common/settings_store.h"
 #include "common/text.h"
+#include "dialogs/bezel/form_bezel.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
 #include "core/launcher/renderer_choice.h"
@@ -296,8 +297,7 @@ void formMain::RendererOptionClick(QPushButton* option) {
 }
 
 void formMain::ShowBezel(const QString& caption) {
-  // Filled in with the bezel window.
-  Q_UNUSED(caption);
+  formBezel::Show(Context(), caption, PreviewPicture);
 }
 
 void formMain::StartTrainer() {

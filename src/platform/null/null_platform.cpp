@@ -17,4 +17,18 @@ bool NullPlatform::StartEmulator(const EmulatorStart& start) {
   return StartDirectly(start);
 }
 
+EmbeddedFrame NullPlatform::EmbeddedWindowFrame() {
+  return {};
+}
+
+bool NullPlatform::EmbedWindow(quintptr, quintptr) {
+  return false;
+}
+
+bool NullPlatform::MoveEmbeddedWindow(quintptr, const QRect&) {
+  return false;
+}
+
+void NullPlatform::ReleaseWindow(quintptr) {}
+
 }  // namespace vexa

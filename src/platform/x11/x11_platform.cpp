@@ -3,6 +3,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include <xcb/xcb.h>
@@ -85,7 +86,115 @@ class X11Platform : public Platform {
 
   bool StartEmulator(const EmulatorStart& start) override { return StartDirectly(start); }
 
+  // The window manager's frame and caption do not come along: the window taken
+  // in is the client area alone.
+  EmbeddedFrame EmbeddedWindowFrame() override { return {}; }
+
+  bool EmbedWindow(quintptr window, quintptr host) override {
+    const auto w = static_cast<xcb_window_t>(window);
+    const auto h = static_cast<xcb_window_t>(host);
+    if (!w || !h || !Exists(w) || !Exists(h)) return false;
+    if (!Check(xcb_reparent_window_checked(c_, w, h, 0, 0))) return false;
+    ChangeSaveSet(XCB_SET_MODE_INSERT, w);
+    // Reparenting a mapped window maps it again; one that was hidden is shown.
+    return Check(xcb_map_window_checked(c_, w)) && Links(w).parent == h;
+  }
+
+  bool MoveEmbeddedWindow(quintptr window, const QRect& place) override {
+    const auto w = static_cast<xcb_window_t>(window);
+    if (!w) return false;
+    const uint32_t values[] = {static_cast<uint32_t>(place.x()), static_cast<uint32_t>(place.y()),
+                               static_cast<uint32_t>(qMax(1, place.width())),
+                               static_cast<uint32_t>(qMax(1, place.height()))};
+    return Check(xcb_configure_window_checked(
+        c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+        values));
+  }
+
+  void ReleaseWindow(quintptr window) override {
+    const auto w = static_cast<xcb_window_t>(window);
+    if (!w || !Exists(w)) return;
+    // Hidden before it goes back: a window mapped at the desktop's level would
+    // be taken by the window manager and shown before it could be hidden.
+    Check(xcb_unmap_window_checked(c_, w));
+    const xcb_window_t root = Links(w).root;
+    if (root) Check(xcb_reparent_window_checked(c_, w, root, 0, 0));
+    ChangeSaveSet(XCB_SET_MODE_DELETE, w);
+    AskToClose(w);
+  }
+
  private:
+  // Sends the request and waits for the server's answer; false on an error.
+  bool Check(xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(c_, cookie);
+    if (!error) return true;
+    std::free(error);
+    return false;
+  }
+
+  bool Exists(xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+    if (!reply) return false;
+    std::free(reply);
+    return true;
+  }
+
+  struct TreeLinks {
+    xcb_window_t root = 0;
+    xcb_window_t parent = 0;
+  };
+  TreeLinks Links(xcb_window_t w) {
+    xcb_query_tree_reply_t* reply = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
+    if (!reply) return {};
+    const TreeLinks links{reply->root, reply->parent};
+    std::free(reply);
+    return links;
+  }
+
+  // The host belongs to Qt's connection, so it is Qt's save-set that counts:
+  // should the front end end without giving the window back (a crash), the
+  // server returns the window to the desktop instead of destroying it with
+  // the host.
+  static void ChangeSaveSet(uint8_t mode, xcb_window_t w) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return;
+    xcb_generic_error_t* error = xcb_request_check(x11->connection(), xcb_change_save_set_checked(x11->connection(), mode, w));
+    std::free(error);
+  }
+
+  // What the window's close button does: WM_DELETE_WINDOW when the program
+  // takes it (it then closes the window its own way), else nothing.
+  void AskToClose(xcb_window_t w) {
+    const xcb_atom_t protocols = InternAtom(c_, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = InternAtom(c_, "WM_DELETE_WINDOW");
+    if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE) return;
+    if (!Lists(w, protocols, deleteWindow)) return;
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = protocols;
+    event.data.data32[0] = deleteWindow;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    Check(xcb_send_event_checked(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
+  }
+
+  // True when the window's ATOM list property holds `atom`.
+  bool Lists(xcb_window_t w, xcb_atom_t property, xcb_atom_t atom) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!reply) return false;
+    bool found = false;
+    if (reply->format == 32) {
+      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      const int n = xcb_get_property_value_length(reply) / 4;
+      for (int i = 0; i < n && !found; ++i) found = atoms[i] == atom;
+    }
+    std::free(reply);
+    return found;
+  }
+
   std::vector<xcb_window_t> Children(xcb_window_t w) {
     std::vector<xcb_window_t> out;
     xcb_query_tree_reply_t* reply = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
