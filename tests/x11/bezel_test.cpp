@@ -70,6 +70,16 @@ bool Alive(qint64 pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
+// The emulator's window sits in the host area, shown, placed for the host's resolution.
+void ExpectHeld(Server& server, const formBezel& bezel, const QSize& resolution) {
+  const std::optional<WindowState> state = server.State(bezel.EmulatorWindow);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->parent, bezel.Picture1->winId());
+  EXPECT_TRUE(state->mapped);
+  // Its lowest 8 pixels and rightmost column lie outside the host area.
+  EXPECT_EQ(state->geometry, QRect(QPoint(1, 0), resolution));
+}
+
 class X11BezelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -123,35 +133,21 @@ TEST_F(X11BezelTest, TakesInTheWindowWhenItAppearsAndGivesItBackOnEsc) {
     held = bezel.EmulatorWindow;
     EXPECT_FALSE(bezel.Timer1->isActive());
 
-    // Inside the centred host area, its lowest 8 pixels and rightmost column cut off.
     const QRect host = bezel.Picture1->geometry();
     EXPECT_EQ(host.size(), QSize(640, 472));
     EXPECT_LE(std::abs(host.center().x() - bezel.rect().center().x()), 1);
     EXPECT_LE(std::abs(host.center().y() - bezel.rect().center().y()), 1);
-    std::optional<WindowState> state = server.State(held);
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->parent, bezel.Picture1->winId());
-    EXPECT_EQ(state->geometry, QRect(1, 0, 640, 480));
-    EXPECT_TRUE(state->mapped);
+    ExpectHeld(server, bezel, {640, 480});
 
     bezel.mnuOptions[3]->trigger();
     EXPECT_EQ(bezel.Picture1->size(), QSize(800, 592));
-    state = server.State(held);
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->geometry, QRect(1, 0, 800, 600));
-
-    // A window manager that takes the window back would do so by now.
-    QTest::qWait(700);
-    state = server.State(held);
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->parent, bezel.Picture1->winId());
-    EXPECT_TRUE(state->mapped);
+    ExpectHeld(server, bezel, {800, 600});
 
     QTest::keyClick(&bezel, Qt::Key_Escape);
     EXPECT_FALSE(bezel.isVisible());
     EXPECT_EQ(bezel.EmulatorWindow, 0u);
+    std::optional<WindowState> state = server.State(held);
     // Back on the desktop and hidden, unless the stand-in has closed it already.
-    state = server.State(held);
     if (state) {
       EXPECT_EQ(state->parent, state->root);
       EXPECT_FALSE(state->mapped);
@@ -180,4 +176,35 @@ TEST_F(X11BezelTest, WithoutEitherTitleKeepsTryingAndEscLeavesTheEmulatorAlone) 
   QTest::qWait(300);
   EXPECT_TRUE(Alive(runs[0].pid));
   EXPECT_TRUE(platform->FindTopLevelWindow("Vexa 1.02")) << "its window is where it was";
+}
+
+TEST_F(X11BezelTest, TakesInAWindowThatIsAlreadyOnTheDesktopAndKeepsIt) {
+  // Under a window manager the window is managed by now, framed by it.
+  standIn.SetWindow(QString(kEmulatorWindowTitle09), 0);
+  EmulatorStart start;
+  start.program = env.appPath() + "Vexa.exe";
+  start.workingFolder = env.appPath();
+  ASSERT_TRUE(platform->StartEmulator(start));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const quintptr w = platform->FindTopLevelWindow(QString(kEmulatorWindowTitle09));
+    const std::optional<WindowState> state = w ? server.State(w) : std::nullopt;
+    return state && state->mapped;
+  }, 10000));
+  QTest::qWait(300);
+
+  DialogContext context;
+  context.Settings = &env.settings();
+  context.Shell = platform.get();
+  context.EntryText = "1 Star Gladiator (US 960627)";
+  formBezel bezel(context, "VeXa - Star Gladiator (US 960627)", QString());
+  bezel.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bezel));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bezel.EmulatorWindow != 0; }, 5000));
+  // Still there once a window manager has had the time to take it back.
+  QTest::qWait(1000);
+  ExpectHeld(server, bezel, {640, 480});
+  bezel.close();
+  const QList<test::StandInRun> runs = standIn.Runs();
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(runs[0].pid); }, 5000));
 }

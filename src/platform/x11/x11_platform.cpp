@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
 #include <QUrl>
 
 #include <xcb/xcb.h>
@@ -94,6 +95,24 @@ class X11Platform : public Platform {
     const auto w = static_cast<xcb_window_t>(window);
     const auto h = static_cast<xcb_window_t>(host);
     if (!w || !h || !Exists(w) || !Exists(h)) return false;
+    const TreeLinks links = Links(w);
+    if (links.parent == h) return true;
+    const bool shown = Viewable(w);
+    const bool managed = links.parent != links.root || Managed(w);
+    // A window a window manager keeps is first withdrawn from it, as a
+    // program withdraws its own window: taken from under the manager's feet,
+    // it would be framed and put back on the desktop. The manager lets go of
+    // it in a moment, and a later try takes it in.
+    if (shown && managed) {
+      Withdraw(w, links.root);
+      withdrawn_.insert(w);
+      return false;
+    }
+    // A window on its way to being shown (titled, but not yet mapped or
+    // framed by the window manager) waits until it is; so does one whose
+    // manager has not let go of it yet.
+    if (!shown && (managed || !withdrawn_.contains(w))) return false;
+    withdrawn_.remove(w);
     if (!Check(xcb_reparent_window_checked(c_, w, h, 0, 0))) return false;
     ChangeSaveSet(XCB_SET_MODE_INSERT, w);
     // Reparenting a mapped window maps it again; one that was hidden is shown.
@@ -138,6 +157,44 @@ class X11Platform : public Platform {
     if (!reply) return false;
     std::free(reply);
     return true;
+  }
+
+  bool Viewable(xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+    if (!reply) return false;
+    const bool viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+  }
+
+  // True while a window manager keeps the window (its WM_STATE is normal or iconic).
+  bool Managed(xcb_window_t w) {
+    if (wmState_ == XCB_ATOM_NONE) wmState_ = InternAtom(c_, "WM_STATE");
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, wmState_, wmState_, 0, 2), nullptr);
+    if (!reply) return false;
+    bool managed = false;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+      const uint32_t state = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      managed = state == 1 || state == 3;  // NormalState, IconicState
+    }
+    std::free(reply);
+    return managed;
+  }
+
+  // Hides the window and tells the window manager, with the synthetic
+  // UnmapNotify a program sends to withdraw its own window.
+  void Withdraw(xcb_window_t w, xcb_window_t root) {
+    Check(xcb_unmap_window_checked(c_, w));
+    xcb_unmap_notify_event_t event = {};
+    event.response_type = XCB_UNMAP_NOTIFY;
+    event.event = root;
+    event.window = w;
+    event.from_configure = 0;
+    Check(xcb_send_event_checked(c_, 0, root,
+                                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                 reinterpret_cast<const char*>(&event)));
   }
 
   struct TreeLinks {
@@ -208,6 +265,8 @@ class X11Platform : public Platform {
   xcb_connection_t* c_;
   xcb_atom_t netWmName_ = XCB_ATOM_NONE;
   xcb_atom_t utf8_ = XCB_ATOM_NONE;
+  xcb_atom_t wmState_ = XCB_ATOM_NONE;
+  QSet<xcb_window_t> withdrawn_;  // withdrawn by us, to be taken in
 };
 
 }  // namespace
