@@ -27,7 +27,11 @@ QString OpenBackgroundGraphic(QWidget* owner) {
   picker.setOption(QFileDialog::DontUseNativeDialog);
   picker.setFileMode(QFileDialog::ExistingFile);
   picker.setAcceptMode(QFileDialog::AcceptOpen);
-  picker.setNameFilter(QStringLiteral("Graphic Files (*.jpg;*.gif;*.bmp)"));
+  // Qt separates patterns with blanks and would take "*.jpg;*.gif;*.bmp" for one
+  // pattern that no file matches; the patterns come last, and the list shows
+  // only what goes before them.
+  picker.setOption(QFileDialog::HideNameFilterDetails);
+  picker.setNameFilter(QStringLiteral("Graphic Files (*.jpg;*.gif;*.bmp) (*.jpg *.gif *.bmp)"));
   if (picker.exec() != QDialog::Accepted) return {};
   const QStringList chosen = picker.selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.first();
