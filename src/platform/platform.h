@@ -74,6 +74,11 @@ class Platform {
   // program to close it as the window's own close button would. A window that
   // has gone meanwhile is no error.
   virtual void ReleaseWindow(quintptr window) = 0;
+  // Lets our top-level window `window` see the Esc key first, also while the
+  // pointer is over a window taken into it (whose program would take the key
+  // otherwise). X11: a grab of the key on that window, gone with the window.
+  // Elsewhere nothing: the key goes where the system sends it.
+  virtual void KeepEscapeKey(quintptr window) = 0;
 };
 
 // The implementation for this system and display: Win32 on Windows, X11 when
@@ -92,6 +97,7 @@ class NullPlatform : public Platform {
   bool EmbedWindow(quintptr window, quintptr host) override;
   bool MoveEmbeddedWindow(quintptr window, const QRect& place) override;
   void ReleaseWindow(quintptr window) override;
+  void KeepEscapeKey(quintptr window) override;
 
   QStringList opened;            // every target given to ShellOpen, in order
   QList<EmulatorStart> started;  // every start asked for, in order

@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -178,7 +180,7 @@ TEST_F(X11BezelTest, WithoutEitherTitleKeepsTryingAndEscLeavesTheEmulatorAlone) 
   EXPECT_TRUE(platform->FindTopLevelWindow("Vexa 1.02")) << "its window is where it was";
 }
 
-TEST_F(X11BezelTest, TakesInAWindowThatIsAlreadyOnTheDesktopAndKeepsIt) {
+TEST_F(X11BezelTest, TakesInAWindowAlreadyOnTheDesktopAndClosesOnEscOverIt) {
   // Under a window manager the window is managed by now, framed by it.
   standIn.SetWindow(QString(kEmulatorWindowTitle09), 0);
   EmulatorStart start;
@@ -203,7 +205,19 @@ TEST_F(X11BezelTest, TakesInAWindowThatIsAlreadyOnTheDesktopAndKeepsIt) {
   // Still there once a window manager has had the time to take it back.
   QTest::qWait(1000);
   ExpectHeld(server, bezel, {640, 480});
-  bezel.close();
+
+  // A real Esc with the pointer over the game, whose program takes keys meant for its window.
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (xdotool.isEmpty()) {
+    bezel.close();
+  } else {
+    bezel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bezel));
+    const QPoint game = bezel.Picture1->mapToGlobal(bezel.Picture1->rect().center());
+    ASSERT_EQ(QProcess::execute(xdotool, {"mousemove", QString::number(game.x()), QString::number(game.y()),
+                                          "sleep", "0.3", "key", "Escape"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bezel.isVisible(); }, 3000));
+  }
   const QList<test::StandInRun> runs = standIn.Runs();
   ASSERT_EQ(runs.size(), 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(runs[0].pid); }, 5000));

@@ -46,6 +46,8 @@ formBezel::formBezel(const DialogContext& context, const QString& caption, const
                  Qt::WindowCloseButtonHint);
   setWindowTitle(caption);
   BuildControls();
+  // Esc closes the window also while the pointer is over the game.
+  if (context_.Shell) context_.Shell->KeepEscapeKey(winId());
 
   // Opening, before the window is shown.
   setWindowIcon(context_.Icon);

@@ -31,4 +31,6 @@ bool NullPlatform::MoveEmbeddedWindow(quintptr, const QRect&) {
 
 void NullPlatform::ReleaseWindow(quintptr) {}
 
+void NullPlatform::KeepEscapeKey(quintptr) {}
+
 }  // namespace vexa

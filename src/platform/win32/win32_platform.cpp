@@ -93,6 +93,9 @@ class Win32Platform : public Platform {
     PostMessageW(w, WM_CLOSE, 0, 0);
   }
 
+  // The window that has the focus gets the key, as everywhere on Windows.
+  void KeepEscapeKey(quintptr) override {}
+
  private:
   // %ComSpec%, else cmd.exe in the system folder.
   static std::wstring CommandInterpreter() {

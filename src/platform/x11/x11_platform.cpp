@@ -142,7 +142,43 @@ class X11Platform : public Platform {
     AskToClose(w);
   }
 
+  void KeepEscapeKey(quintptr window) override {
+    // The grab must be Qt's own, so that the key comes to Qt's connection.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !window) return;
+    xcb_connection_t* qt = x11->connection();
+    const xcb_keycode_t escape = KeycodeOf(0xff1b);  // XK_Escape
+    if (!escape) return;
+    // owner_events: over our own windows the key goes where it would anyway.
+    xcb_generic_error_t* error = xcb_request_check(
+        qt, xcb_grab_key_checked(qt, 1, static_cast<xcb_window_t>(window), XCB_MOD_MASK_ANY, escape,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(error);
+  }
+
  private:
+  // The first key code that gives `keysym`; 0 when none does.
+  xcb_keycode_t KeycodeOf(xcb_keysym_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
+    if (!reply) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+    const int perCode = reply->keysyms_per_keycode;
+    xcb_keycode_t found = 0;
+    for (int code = 0; code < count && !found; ++code) {
+      for (int i = 0; i < perCode; ++i) {
+        if (syms[code * perCode + i] == keysym) {
+          found = static_cast<xcb_keycode_t>(setup->min_keycode + code);
+          break;
+        }
+      }
+    }
+    std::free(reply);
+    return found;
+  }
+
   // Sends the request and waits for the server's answer; false on an error.
   bool Check(xcb_void_cookie_t cookie) {
     xcb_generic_error_t* error = xcb_request_check(c_, cookie);

@@ -59,6 +59,23 @@ class FakeShell : public NullPlatform {
   QList<quintptr> released;
 };
 
+// Chooses `path` in the file picker as its Open button would. A modal that is
+// no picker, or a picker that stays open, is closed: the test fails rather than hangs.
+void Choose(QWidget* modal, const QString& path) {
+  auto* picker = qobject_cast<QFileDialog*>(modal);
+  if (!picker) {
+    ADD_FAILURE() << "no file picker";
+    modal->close();
+    return;
+  }
+  picker->selectFile(path);
+  static_cast<QDialog*>(picker)->accept();
+  if (picker->isVisible()) {
+    ADD_FAILURE() << "the picker did not take " << path.toStdString();
+    picker->reject();
+  }
+}
+
 constexpr const char* kEntry = "11 Street Fighter EX 2 PLUS (JP 990611)";
 
 class BezelTest : public ::testing::Test {
@@ -211,19 +228,16 @@ TEST_F(BezelTest, EachGameHasItsOwnBackgroundAndThePreviewIsTheDefault) {
 
   test::WithModal([&] { bezel->mnuOptions[0]->trigger(); },
                   [&](QWidget* modal) {
-                    auto* picker = qobject_cast<QFileDialog*>(modal);
-                    ASSERT_TRUE(picker);
-                    EXPECT_EQ(picker->windowTitle(), "Open Background Graphic");
-                    EXPECT_TRUE(picker->testOption(QFileDialog::DontUseNativeDialog));
-                    // Shown as worded, and listing the three kinds of picture.
-                    auto* kinds = picker->findChild<QComboBox*>("fileTypeCombo");
-                    ASSERT_TRUE(kinds);
-                    EXPECT_EQ(kinds->currentText(), "Graphic Files (*.jpg;*.gif;*.bmp)");
-                    auto* files = picker->findChild<QFileSystemModel*>();
-                    ASSERT_TRUE(files);
-                    EXPECT_EQ(files->nameFilters(), (QStringList{"*.jpg", "*.gif", "*.bmp"}));
-                    picker->selectFile(chosen);
-                    static_cast<QDialog*>(picker)->accept();  // as the Open button does
+                    if (auto* picker = qobject_cast<QFileDialog*>(modal)) {
+                      EXPECT_EQ(picker->windowTitle(), "Open Background Graphic");
+                      EXPECT_TRUE(picker->testOption(QFileDialog::DontUseNativeDialog));
+                      // Shown as worded, and listing the three kinds of picture.
+                      auto* kinds = picker->findChild<QComboBox*>("fileTypeCombo");
+                      EXPECT_TRUE(kinds && kinds->currentText() == "Graphic Files (*.jpg;*.gif;*.bmp)");
+                      auto* files = picker->findChild<QFileSystemModel*>();
+                      EXPECT_TRUE(files && files->nameFilters() == (QStringList{"*.jpg", "*.gif", "*.bmp"}));
+                    }
+                    Choose(modal, chosen);
                   });
   EXPECT_EQ(Shown(*bezel), QSize(50, 20));
   EXPECT_EQ(env.settings().Get("BG", kEntry, "?"), chosen);
@@ -247,12 +261,7 @@ TEST_F(BezelTest, APictureThatCannotBeLoadedLeavesTheOneShownButIsKept) {
   auto bezel = Open(kEntry, Picture("preview.jpg", {40, 30}));
   const QString broken = env.write("broken.jpg", "no picture");
   test::WithModal([&] { bezel->mnuOptions[0]->trigger(); },
-                  [&](QWidget* modal) {
-                    auto* picker = qobject_cast<QFileDialog*>(modal);
-                    ASSERT_TRUE(picker);
-                    picker->selectFile(broken);
-                    static_cast<QDialog*>(picker)->accept();  // as the Open button does
-                  });
+                  [&](QWidget* modal) { Choose(modal, broken); });
   EXPECT_EQ(Shown(*bezel), QSize(40, 30));
   EXPECT_EQ(env.settings().Get("BG", kEntry, "?"), broken);
   // At the next opening it shows nothing: the background is black.
@@ -285,7 +294,11 @@ TEST_F(PlayInBezelTest, PlayOpensTheBezelModallyWithTheCaptionAndThePreview) {
   test::WithModal([&] { main->Command1->click(); },
                   [&](QWidget* w) {
                     auto* bezel = qobject_cast<formBezel*>(w);
-                    ASSERT_TRUE(bezel);
+                    if (!bezel) {
+                      ADD_FAILURE() << "no bezel";
+                      w->close();
+                      return;
+                    }
                     modal = bezel->isModal();
                     caption = bezel->windowTitle();
                     background = bezel->Image1->pixmap().size();
