@@ -7,6 +7,7 @@
 #include "widgets/dialog_controls.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -173,6 +174,17 @@ void formBezel::done(int result) {
 void formBezel::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   LayOut();
+}
+
+void formBezel::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu key (or Shift+F10) opens the menu over the host area; the mouse
+  // opens it on the button's release, over the picture or the host area.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    mnuMainOptions->popup(Picture1->mapToGlobal(Picture1->rect().center()));
+    event->accept();
+    return;
+  }
+  event->ignore();
 }
 
 bool formBezel::eventFilter(QObject* watched, QEvent* event) {

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
@@ -205,7 +206,7 @@ TEST_F(BezelTest, EscGivesTheWindowBackAndCloses) {
   EXPECT_TRUE(shell.released.isEmpty());
 }
 
-TEST_F(BezelTest, TheRightButtonReleasedOverThePictureOrHostAreaOpensTheMenu) {
+TEST_F(BezelTest, TheRightButtonReleasedOverThePictureOrHostAreaOrTheMenuKeyOpensTheMenu) {
   auto bezel = Open();
   EXPECT_EQ(bezel->mnuOptions[0]->text(), "&Background Graphic...");
   EXPECT_TRUE(bezel->mnuOptions[1]->isSeparator());
@@ -218,6 +219,11 @@ TEST_F(BezelTest, TheRightButtonReleasedOverThePictureOrHostAreaOpensTheMenu) {
     EXPECT_EQ(bezel->mnuMainOptions->pos(), area->mapToGlobal(QPoint(20, 20)));
     bezel->mnuMainOptions->close();
   }
+  // And from the keyboard, over the host area.
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint());
+  QApplication::sendEvent(bezel.get(), &key);
+  EXPECT_TRUE(bezel->mnuMainOptions->isVisible());
+  bezel->mnuMainOptions->close();
 }
 
 TEST_F(BezelTest, EachGameHasItsOwnBackgroundAndThePreviewIsTheDefault) {
