@@ -151,9 +151,14 @@ void formBezel::Embed() {
     quintptr found = shell->FindTopLevelWindow(QString(kEmulatorWindowTitle09));
     if (!found) found = shell->FindTopLevelWindow(QString(kEmulatorWindowTitle11));
     if (!found) return;
-    // Refused (the window went away between the search and now): the next tick searches afresh.
-    if (!shell->EmbedWindow(found, Picture1->winId())) return;
+    // Refused (the window went away between the search and now, or is not
+    // ready to be taken): the next tick searches afresh.
+    if (!shell->EmbedWindow(found, Picture1->winId())) {
+      refused_ = found;
+      return;
+    }
     EmulatorWindow = found;
+    refused_ = 0;
   }
   const EmbeddedFrame frame = shell->EmbeddedWindowFrame();
   shell->MoveEmbeddedWindow(EmulatorWindow, EmbeddedPlacement(HostSize(), frame.frame, frame.border));
@@ -161,8 +166,12 @@ void formBezel::Embed() {
 }
 
 void formBezel::ReleaseEmulatorWindow() {
-  if (EmulatorWindow && context_.Shell) context_.Shell->ReleaseWindow(EmulatorWindow);
+  // A window found but not yet taken in may have been hidden on its way in;
+  // it is given back and asked to close all the same.
+  const quintptr window = EmulatorWindow ? EmulatorWindow : refused_;
+  if (window && context_.Shell) context_.Shell->ReleaseWindow(window);
   EmulatorWindow = 0;
+  refused_ = 0;
 }
 
 void formBezel::done(int result) {

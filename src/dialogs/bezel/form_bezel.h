@@ -70,6 +70,7 @@ class formBezel : public QDialog {
   QSize HostSize() const { return {HostWidth, HostHeight}; }
 
   DialogContext context_;
+  quintptr refused_ = 0;  // the window found last whose embedding was refused
 };
 
 }  // namespace vexa

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace vexa {
@@ -97,7 +98,7 @@ class X11Platform : public Platform {
     if (!w || !h || !Exists(w) || !Exists(h)) return false;
     const TreeLinks links = Links(w);
     if (links.parent == h) return true;
-    const bool shown = Viewable(w);
+    const bool shown = MapState(w) == XCB_MAP_STATE_VIEWABLE;
     const bool managed = links.parent != links.root || Managed(w);
     // A window a window manager keeps is first withdrawn from it, as a
     // program withdraws its own window: taken from under the manager's feet,
@@ -132,6 +133,7 @@ class X11Platform : public Platform {
 
   void ReleaseWindow(quintptr window) override {
     const auto w = static_cast<xcb_window_t>(window);
+    withdrawn_.remove(w);
     if (!w || !Exists(w)) return;
     // Hidden before it goes back: a window mapped at the desktop's level would
     // be taken by the window manager and shown before it could be hidden.
@@ -144,16 +146,13 @@ class X11Platform : public Platform {
 
   void KeepEscapeKey(quintptr window) override {
     // The grab must be Qt's own, so that the key comes to Qt's connection.
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || !window) return;
-    xcb_connection_t* qt = x11->connection();
+    xcb_connection_t* qt = QtConnection();
+    if (!qt || !window) return;
     const xcb_keycode_t escape = KeycodeOf(0xff1b);  // XK_Escape
     if (!escape) return;
     // owner_events: over our own windows the key goes where it would anyway.
-    xcb_generic_error_t* error = xcb_request_check(
-        qt, xcb_grab_key_checked(qt, 1, static_cast<xcb_window_t>(window), XCB_MOD_MASK_ANY, escape,
-                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    std::free(error);
+    std::free(xcb_request_check(qt, xcb_grab_key_checked(qt, 1, static_cast<xcb_window_t>(window), XCB_MOD_MASK_ANY,
+                                                         escape, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
   }
 
  private:
@@ -187,22 +186,16 @@ class X11Platform : public Platform {
     return false;
   }
 
-  bool Exists(xcb_window_t w) {
+  // The window's map state; none when the window does not exist (any more).
+  std::optional<uint8_t> MapState(xcb_window_t w) {
     xcb_get_window_attributes_reply_t* reply =
         xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
-    if (!reply) return false;
+    if (!reply) return std::nullopt;
+    const uint8_t state = reply->map_state;
     std::free(reply);
-    return true;
+    return state;
   }
-
-  bool Viewable(xcb_window_t w) {
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
-    if (!reply) return false;
-    const bool viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(reply);
-    return viewable;
-  }
+  bool Exists(xcb_window_t w) { return MapState(w).has_value(); }
 
   // True while a window manager keeps the window (its WM_STATE is normal or iconic).
   bool Managed(xcb_window_t w) {
@@ -250,10 +243,15 @@ class X11Platform : public Platform {
   // server returns the window to the desktop instead of destroying it with
   // the host.
   static void ChangeSaveSet(uint8_t mode, xcb_window_t w) {
+    xcb_connection_t* qt = QtConnection();
+    if (!qt) return;
+    std::free(xcb_request_check(qt, xcb_change_save_set_checked(qt, mode, w)));
+  }
+
+  // The connection Qt's own windows live on; none when Qt does not run on X11.
+  static xcb_connection_t* QtConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return;
-    xcb_generic_error_t* error = xcb_request_check(x11->connection(), xcb_change_save_set_checked(x11->connection(), mode, w));
-    std::free(error);
+    return x11 ? x11->connection() : nullptr;
   }
 
   // What the window's close button does: WM_DELETE_WINDOW when the program

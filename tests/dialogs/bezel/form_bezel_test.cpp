@@ -18,6 +18,7 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -69,8 +70,13 @@ void Choose(QWidget* modal, const QString& path) {
     modal->close();
     return;
   }
-  picker->selectFile(path);
-  static_cast<QDialog*>(picker)->accept();
+  // Typed into the file name box, as a user would: the picker's own
+  // selectFile() leaves the box alone while it has the keyboard.
+  auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
+  if (name) {
+    name->setText(path);
+    static_cast<QDialog*>(picker)->accept();
+  }
   if (picker->isVisible()) {
     ADD_FAILURE() << "the picker did not take " << path.toStdString();
     picker->reject();
