@@ -190,6 +190,14 @@ TEST_F(BezelTest, AnEmbeddingTheWindowSystemRefusesIsTriedAgain) {
   EXPECT_TRUE(bezel->Timer1->isActive());
   shell.refuse = false;
   EXPECT_TRUE(QTest::qWaitFor([&] { return bezel->EmulatorWindow != 0; }, 1500));
+
+  // Closed while the window is found but not yet taken in (on X11 it may be
+  // hidden on its way in): it is given back all the same.
+  shell.refuse = true;
+  auto closing = Open();
+  ASSERT_EQ(closing->EmulatorWindow, 0u);
+  closing->close();
+  EXPECT_EQ(shell.released, QList<quintptr>{FakeShell::kWindow});
 }
 
 TEST_F(BezelTest, EscGivesTheWindowBackAndCloses) {
