@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   libxcb1-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-apps imagemagick xdotool
+  xvfb xauth x11-apps imagemagick xdotool openbox
   fonts-dejavu-core
   dpkg-dev file
 )

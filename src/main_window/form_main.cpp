@@ -2,6 +2,7 @@
 
 #include "common/settings_store.h"
 #include "common/text.h"
+#include "dialogs/bezel/form_bezel.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
 #include "core/launcher/preview_decoder.h"
@@ -455,8 +456,7 @@ void formMain::RendererOptionClick(QPushButton* option) {
 }
 
 void formMain::ShowBezel(const QString& caption) {
-  // Filled in with the bezel window.
-  Q_UNUSED(caption);
+  formBezel::Show(Context(), caption, PreviewPicture);
 }
 
 void formMain::StartTrainer() {

@@ -1,11 +1,13 @@
 #pragma once
 // The few things the front end needs from the operating system beyond Qt:
-// finding another program's top-level window by its exact title, short path
-// names, opening a document, program or web address with the desktop's
-// handler, and starting the emulator for a game. One interface, an
+// finding another program's top-level window by its exact title, taking that
+// window into one of ours and giving it back, short path names, opening a
+// document, program or web address with the desktop's handler, and starting
+// the emulator for a game. One interface, an
 // implementation per system (X11, Win32) and a null one for tests that run
 // without a display.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,12 @@ struct EmulatorStart {
   QString workingFolder;  // the emulator folder
   QString batchFile;      // the batch file written for this start; empty when there is none
   QString outputFile;     // where standard output goes; empty when it is not captured
+};
+
+// How much of its own frame a window taken into ours keeps, in pixels.
+struct EmbeddedFrame {
+  int frame = 0;   // the height of a sizing frame
+  int border = 0;  // the height of a sizing frame and a caption bar together
 };
 
 class Platform {
@@ -52,13 +60,35 @@ class Platform {
   // through wine; without wine on the PATH it is not started, and the reason
   // says that wine is needed.
   virtual bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) = 0;
+
+  // Taking another program's top-level window into one of ours (the bezel's
+  // host area), and giving it back.
+  //
+  // The frame a taken-in window keeps. Windows: the system's sizing frame and
+  // caption bar (border 23 when the system cannot tell). X11: none, since the
+  // frame and caption belong to the window manager and stay behind.
+  virtual EmbeddedFrame EmbeddedWindowFrame() = 0;
+  // Makes `window` a child of our native window `host`, shown. False when the
+  // window system refuses, e.g. the window has gone meanwhile.
+  virtual bool EmbedWindow(quintptr window, quintptr host) = 0;
+  // Moves and sizes an embedded window, in its host's coordinates.
+  virtual bool MoveEmbeddedWindow(quintptr window, const QRect& place) = 0;
+  // Gives an embedded window back to the desktop, hidden, then asks its
+  // program to close it as the window's own close button would. A window that
+  // has gone meanwhile is no error.
+  virtual void ReleaseWindow(quintptr window) = 0;
+  // Lets our top-level window `window` see the Esc key first, also while the
+  // pointer is over a window taken into it (whose program would take the key
+  // otherwise). X11: a grab of the key on that window, gone with the window.
+  // Elsewhere nothing: the key goes where the system sends it.
+  virtual void KeepEscapeKey(quintptr window) = 0;
 };
 
 // The implementation for this system and display: Win32 on Windows, X11 when
 // an X server is reachable, otherwise the null one.
 std::unique_ptr<Platform> CreatePlatform();
 
-// Finds no window and opens nothing; remembers what it was asked to open.
+// Finds no window, embeds nothing and opens nothing; remembers what it was asked to open.
 // Starting a program needs no display, so the emulator is started for real,
 // the way the X11 platform starts it.
 class NullPlatform : public Platform {
@@ -66,6 +96,11 @@ class NullPlatform : public Platform {
   quintptr FindTopLevelWindow(const QString& title) override;
   bool ShellOpen(const QString& target) override;
   bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override;
+  EmbeddedFrame EmbeddedWindowFrame() override;
+  bool EmbedWindow(quintptr window, quintptr host) override;
+  bool MoveEmbeddedWindow(quintptr window, const QRect& place) override;
+  void ReleaseWindow(quintptr window) override;
+  void KeepEscapeKey(quintptr window) override;
 
   QStringList opened;            // every target given to ShellOpen, in order
   QList<EmulatorStart> started;  // every start asked for, in order

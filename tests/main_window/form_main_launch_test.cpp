@@ -193,7 +193,13 @@ TEST_F(PlayTest, TheBezelTakesTheHandOverInsteadOfClosing) {
   env.settings().Set("Settings", "Bezel", "1");
   standIn.SetOutput("ok");
   auto w = Start();
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  QString bezel;
+  test::WithModal([&] { QTest::mouseClick(w->Command1, Qt::LeftButton); },
+                  [&](QWidget* modal) {
+                    bezel = modal->objectName();
+                    modal->close();
+                  });
+  EXPECT_EQ(bezel, "formBezel");
   EXPECT_EQ(standIn.Runs().size(), 1);
   EXPECT_TRUE(w->isVisible());
 }

@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,6 +59,22 @@ void WriteFiller(qint64 bytes) {
   for (; bytes > 0; bytes -= block.size()) Write(bytes >= block.size() ? block : block.left(bytes));
 }
 
+// A game screen that shows where it is cut: a red line along each edge and a
+// cross through the middle.
+class Screen : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(20, 40, 120));
+    p.setPen(Qt::red);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(Qt::white);
+    p.drawLine(rect().topLeft(), rect().bottomRight());
+    p.drawLine(rect().topRight(), rect().bottomLeft());
+    p.drawText(rect(), Qt::AlignCenter, windowTitle());
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +99,7 @@ int main(int argc, char** argv) {
   if (at > 0) delay = at - QDateTime::currentMSecsSinceEpoch();
   // The window exists from the start, untitled and hidden, so that it appears
   // on time: only its title and its showing wait.
-  QWidget window;
+  Screen window;
   window.resize(320, 240);
   window.winId();
   QTimer::singleShot(static_cast<int>(qBound(qint64{0}, delay, qint64{3600000})), &window, [&window, title] {

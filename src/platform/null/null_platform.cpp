@@ -17,4 +17,20 @@ bool NullPlatform::StartEmulator(const EmulatorStart& start, QString* error) {
   return StartDirectly(start, error);
 }
 
+EmbeddedFrame NullPlatform::EmbeddedWindowFrame() {
+  return {};
+}
+
+bool NullPlatform::EmbedWindow(quintptr, quintptr) {
+  return false;
+}
+
+bool NullPlatform::MoveEmbeddedWindow(quintptr, const QRect&) {
+  return false;
+}
+
+void NullPlatform::ReleaseWindow(quintptr) {}
+
+void NullPlatform::KeepEscapeKey(quintptr) {}
+
 }  // namespace vexa

@@ -81,6 +81,41 @@ class Win32Platform : public Platform {
     return true;
   }
 
+  EmbeddedFrame EmbeddedWindowFrame() override {
+    const int frame = GetSystemMetrics(SM_CYFRAME);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    // 0 is what the calls give when they fail.
+    if (caption <= 0) return {frame, 23};
+    return {frame, frame + caption};
+  }
+
+  bool EmbedWindow(quintptr window, quintptr host) override {
+    HWND w = reinterpret_cast<HWND>(window);
+    HWND h = reinterpret_cast<HWND>(host);
+    if (!IsWindow(w) || !IsWindow(h)) return false;
+    SetParent(w, h);
+    if (GetAncestor(w, GA_PARENT) != h) return false;
+    ShowWindow(w, SW_SHOW);
+    return true;
+  }
+
+  bool MoveEmbeddedWindow(quintptr window, const QRect& place) override {
+    HWND w = reinterpret_cast<HWND>(window);
+    return IsWindow(w) && MoveWindow(w, place.x(), place.y(), place.width(), place.height(), TRUE);
+  }
+
+  void ReleaseWindow(quintptr window) override {
+    HWND w = reinterpret_cast<HWND>(window);
+    if (!IsWindow(w)) return;
+    SetParent(w, nullptr);
+    ShowWindow(w, SW_HIDE);
+    // As its close button would: the emulator ends its game its own way.
+    PostMessageW(w, WM_CLOSE, 0, 0);
+  }
+
+  // The window that has the focus gets the key, as everywhere on Windows.
+  void KeepEscapeKey(quintptr) override {}
+
  private:
   // %ComSpec%, else cmd.exe in the system folder.
   static std::wstring CommandInterpreter() {

@@ -1,0 +1,54 @@
+#include "core/bezel/bezel_layout.h"
+
+#include "common/settings_store.h"
+#include "common/text.h"
+
+#include <cmath>
+
+namespace vexa {
+
+std::optional<QSize> HostSizeOfIndex(int index) {
+  switch (index) {
+    case 2: return QSize(640, 480);
+    case 3: return QSize(800, 600);
+    case 4: return QSize(1024, 768);
+    default: return std::nullopt;
+  }
+}
+
+QRect HostArea(const QSize& inner, const QSize& host) {
+  const int height = host.height() - 8;
+  // Integer division truncates toward zero, as the layout wants for a negative difference too.
+  const int left = (inner.width() - host.width()) / 2;
+  const int top = (inner.height() - height) / 2;
+  return QRect(left, top, host.width(), height);
+}
+
+QRect EmbeddedPlacement(const QSize& host, int frame, int border) {
+  return QRect(1 - frame, -border, host.width() + 2 * frame, host.height() + border);
+}
+
+int StoredSizeIndex(const SettingsStore& settings) {
+  const std::optional<double> stored =
+      settings.GetNumber(QString(kBezelSection), QString(kBezelSizeKey), kDefaultSizeIndex);
+  if (!stored || !std::isfinite(*stored)) return kDefaultSizeIndex;
+  const double index = RoundHalfEven(*stored);
+  if (index < kFirstSizeIndex || index > kLastSizeIndex) return kDefaultSizeIndex;
+  return static_cast<int>(index);
+}
+
+void StoreSizeIndex(SettingsStore& settings, int index) {
+  settings.Set(QString(kBezelSection), QString(kBezelSizeKey), QString::number(index));
+}
+
+QString StoredBackground(const SettingsStore& settings, const QString& entryText, const QString& fallback) {
+  if (entryText.isEmpty()) return fallback;
+  return settings.Get(QString(kBezelSection), entryText, fallback);
+}
+
+void StoreBackground(SettingsStore& settings, const QString& entryText, const QString& path) {
+  if (entryText.isEmpty()) return;
+  settings.Set(QString(kBezelSection), entryText, path);
+}
+
+}  // namespace vexa

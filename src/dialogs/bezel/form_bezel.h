@@ -1,0 +1,76 @@
+#pragma once
+// The bezel window: the running game framed full screen. It stretches the
+// game's background picture over the window and takes the emulator's own
+// window into a centred host area of the chosen resolution.
+
+#include "widgets/dialog_context.h"
+
+#include <QDialog>
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace vexa {
+
+class formBezel : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Builds the window and runs its opening: the icon, the game's background
+  // (its own, else `previewPicture`), then the stored resolution, which tries
+  // the embedding once. `caption` is the window's title.
+  formBezel(const DialogContext& context, const QString& caption, const QString& previewPicture);
+  ~formBezel() override;
+
+  // Opens the window maximised and modally over the main window, and discards it on closing.
+  static void Show(const DialogContext& context, const QString& caption, const QString& previewPicture);
+
+  // The pop-up menu's items by index: 0 the background picker, 1 the
+  // separator, 2 to 4 the resolutions. Any other index does nothing.
+  void MenuAction(int index);
+
+  // Finds the emulator's window unless it is held already, takes it into the
+  // host area and places it there; then the retry stops. Without the window
+  // the retry goes on.
+  void Embed();
+
+  // Controls, by their names.
+  QLabel* Image1 = nullptr;    // the background picture, over the whole window
+  QWidget* Picture1 = nullptr; // the host area
+  QTimer* Timer1 = nullptr;    // retries the embedding
+  QMenu* mnuMainOptions = nullptr;
+  std::array<QAction*, 5> mnuOptions{};
+
+  // The chosen resolution.
+  int16_t HostWidth = 0;
+  int16_t HostHeight = 0;
+  // The emulator's window once found and taken in; 0 until then and after closing.
+  quintptr EmulatorWindow = 0;
+
+ public slots:
+  // Closing (Esc, as a dialog does, or the close button) gives the emulator's window back first.
+  void done(int result) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void LayOut();
+  void ChooseBackground();
+  void ReleaseEmulatorWindow();
+  QSize HostSize() const { return {HostWidth, HostHeight}; }
+
+  DialogContext context_;
+  quintptr refused_ = 0;  // the window found last whose embedding was refused
+};
+
+}  // namespace vexa
