@@ -32,7 +32,11 @@ trap cleanup EXIT
 # fresh settings naming it.
 build-run/tools/demo/make_demo_folder "$work/demo" build-run/tools/demo/vexa-demo
 export XDG_CONFIG_HOME=$work/config
-mkdir -p docs "$XDG_CONFIG_HOME/VexaFE"
+# A runtime folder of its own too: a front end the user has open holds the
+# single-instance lock, and a second start would quietly end.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p docs "$XDG_CONFIG_HOME/VexaFE" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 made=() skipped=()
 
