@@ -133,18 +133,14 @@ class DropDownList : public QComboBox {
   }
 };
 
-// The drop-down stands for the hidden game list: Enter in it is Enter in the
-// list (which presses "Play"), and it is enabled and disabled with the list.
+// The drop-down stands for the hidden game list: it is enabled and disabled with
+// the list. (Enter in it reaches the window, which presses "Play".)
 class StandsForList : public QObject {
  public:
   StandsForList(QWidget* list, QWidget* dropDown) : QObject(dropDown), list_(list), dropDown_(dropDown) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && watched != list_) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) return QCoreApplication::sendEvent(list_, event);
-    }
     if (event->type() == QEvent::EnabledChange && watched == list_) dropDown_->setEnabled(list_->isEnabled());
     return QObject::eventFilter(watched, event);
   }
@@ -175,9 +171,7 @@ void formMain::ArrangeCompact() {
   dropDown->setMaxVisibleItems(30);
   connect(dropDown, &QComboBox::currentIndexChanged, cmbGames, [this](int row) { cmbGames->setCurrentRow(row); });
   connect(cmbGames, &QListWidget::currentRowChanged, dropDown, &QComboBox::setCurrentIndex);
-  auto* standIn = new StandsForList(cmbGames, dropDown);
-  dropDown->installEventFilter(standIn);
-  cmbGames->installEventFilter(standIn);
+  cmbGames->installEventFilter(new StandsForList(cmbGames, dropDown));
   cmbGames->setFocusProxy(dropDown);
 
   const int row = TwipsToPixelsY(360);
