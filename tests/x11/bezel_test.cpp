@@ -9,6 +9,7 @@
 #include "stand_in/stand_in_control.h"
 #include "support/modal.h"
 #include "support/temp_env.h"
+#include "x11/x11_fixture.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -82,15 +83,11 @@ void ExpectHeld(Server& server, const formBezel& bezel, const QSize& resolution)
   EXPECT_EQ(state->geometry, QRect(QPoint(1, 0), resolution));
 }
 
-class X11BezelTest : public ::testing::Test {
+class X11BezelTest : public test::X11EmulatorTest {
  protected:
   void SetUp() override {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
-    platform = CreateX11Platform();
-    ASSERT_TRUE(platform);
-    env.settings().Set("Settings", "AppPath", env.appPath());
-    env.settings().Set("Settings", "LastUsedVersion", "0.9");
-    ASSERT_TRUE(test::StandIn::InstallAs(env.appPath() + "Vexa.exe"));
+    X11EmulatorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The output ends the launch wait at its first pass, so the window comes
     // only after the bezel has opened, and one of its later ticks takes it in.
     standIn.SetOutput("started\n");
@@ -115,9 +112,6 @@ class X11BezelTest : public ::testing::Test {
     EXPECT_TRUE(opened);
   }
 
-  test::TempEnv env;
-  test::StandIn standIn;
-  std::unique_ptr<Platform> platform;
   Server server;
 };
 

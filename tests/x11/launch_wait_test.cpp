@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "stand_in/stand_in_control.h"
 #include "support/temp_env.h"
+#include "x11/x11_fixture.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -22,21 +23,7 @@ namespace {
 
 constexpr int kPassMs = 400;
 
-class X11WaitTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
-    platform = CreateX11Platform();
-    ASSERT_TRUE(platform);
-    env.settings().Set("Settings", "AppPath", env.appPath());
-    env.settings().Set("Settings", "LastUsedVersion", "0.9");
-    ASSERT_TRUE(test::StandIn::InstallAs(env.appPath() + "Vexa.exe"));
-  }
-
-  test::TempEnv env;
-  test::StandIn standIn;
-  std::unique_ptr<Platform> platform;
-};
+using X11WaitTest = test::X11EmulatorTest;
 
 }  // namespace
 
