@@ -46,7 +46,7 @@ deb=$(echo build/${package}_*.deb)
     # The tree: the metadata, and the desktop entries and icons it names.
     report=$(appstreamcli validate-tree --no-net --pedantic "$unpacked" 2>&1) ||
       { echo "$report"; fail "appstreamcli reports the above"; }
-    grep -qE '^[EWIP]: ' <<<"$report" && { echo "$report"; fail "appstreamcli reports the above"; }
+    grep -qE '^[[:space:]]*[EWIP]: ' <<<"$report" && { echo "$report"; fail "appstreamcli reports the above"; }
   else
     echo "-- appstreamcli is not installed: skipped"
   fi
