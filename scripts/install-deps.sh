@@ -12,6 +12,10 @@ packages=(
   xvfb xauth x11-apps imagemagick xdotool openbox
   fonts-dejavu-core
   dpkg-dev file
+  librsvg2-bin  # rsvg-convert draws the PNG icons from the SVG at build time
+  lintian appstream desktop-file-utils  # the package's checks: lintian, appstreamcli, desktop-file-validate
+  man-db groff-base  # man -l renders the manual pages with their warnings
+  at-spi2-core dbus-daemon python3-pyatspi  # the screen-reader names test: the accessibility bus and its client
 )
 
 missing=()

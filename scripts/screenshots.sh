@@ -5,37 +5,71 @@
 # the bezel window (Play with "Use Background Graphic" on), and the demo
 # emulator's own window. A window that does not open is reported and skipped;
 # the other pictures are still made. Uses the build of ./scripts/run.sh.
+#
+# The setup dialog shows the emulator folder's path, so the pictures are taken
+# as a user "player" whose emulator lives in ~/games/vexa: in a mount namespace
+# of their own with an empty /home (the real one is not touched), where that
+# path is /home/player/games/vexa.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -z "${VEXA_SCREENSHOTS_UNDER_XVFB:-}" ]; then
+if [ -z "${VEXA_SCREENSHOTS_STAGE:-}" ]; then
   ./scripts/install-deps.sh
   cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
   cmake --build build-run --target VexaFE2 VexaFE demo_folder
-  VEXA_SCREENSHOTS_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # As root a mount namespace is enough; otherwise one of the user's own.
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
+  if unshare "${as_root[@]}" --mount true 2>/dev/null; then
+    VEXA_SCREENSHOTS_STAGE=namespace exec unshare "${as_root[@]}" --mount --propagation private "$0" "$@"
+  fi
+  echo "No mount namespace here (unshare failed): the setup dialog's picture shows a temporary folder."
+  VEXA_SCREENSHOTS_STAGE=xvfb VEXA_SCREENSHOTS_TEMPORARY_HOME=1 HOME=$(mktemp -d) \
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
+if [ "$VEXA_SCREENSHOTS_STAGE" = namespace ]; then
+  # The work tree stays reachable at a path of its own, whether or not it lies under /home.
+  tree=$(mktemp -d)
+  mount --bind "$PWD" "$tree"
+  mount -t tmpfs -o mode=755 tmpfs /home
+  mkdir -p /home/player
+  status=0
+  (cd "$tree" && VEXA_SCREENSHOTS_STAGE=xvfb HOME=/home/player \
+     xvfb-run -a -s "-screen 0 1280x1024x24" ./scripts/screenshots.sh "$@") || status=$?
+  umount --lazy "$tree" && rmdir "$tree"
+  exit $status
+fi
+
+# From here on the run removes ~/games/vexa and ~/.config/VexaFE: only in a
+# home of its own.
+if [ -z "${VEXA_SCREENSHOTS_TEMPORARY_HOME:-}" ] && [ "$(findmnt -n -o FSTYPE --target "$HOME")" != tmpfs ]; then
+  echo "Refusing to lay out the demo in $HOME, which is not a home of this run's own." >&2
+  exit 1
+fi
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-# A folder of its own, at a steady place since the setup dialog shows its path.
-work=$PWD/build-run/screenshots
-rm -rf "$work"
+unset XDG_CONFIG_HOME
+# The emulator folder where a user would keep it, and the settings naming it in ~/.config.
+emulator=$HOME/games/vexa
+# A runtime folder of its own too: a front end the user has open holds the
+# single-instance lock, and a second start would quietly end.
+export XDG_RUNTIME_DIR=$HOME/.vexa-screenshots-runtime
 front_end_pid=
 cleanup() {
   stop_front_end
   # The demo emulator, if one was started and outlived the front end.
   for id in $(xdotool search --name '^Vexa 1\.1 - ' 2>/dev/null); do xdotool windowkill "$id" 2>/dev/null || true; done
-  rm -rf "$work"
+  rm -rf "$emulator" "$HOME/.config/VexaFE" "$XDG_RUNTIME_DIR"
+  if [ -n "${VEXA_SCREENSHOTS_TEMPORARY_HOME:-}" ]; then rm -rf "$HOME"; fi
 }
 trap cleanup EXIT
 
 # A fresh demo folder (not the one ./scripts/run.sh keeps its changes in), and
 # fresh settings naming it.
-build-run/tools/demo/make_demo_folder "$work/demo" build-run/tools/demo/vexa-demo
-export XDG_CONFIG_HOME=$work/config
-# A runtime folder of its own too: a front end the user has open holds the
-# single-instance lock, and a second start would quietly end.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p docs "$XDG_CONFIG_HOME/VexaFE" "$XDG_RUNTIME_DIR"
+rm -rf "$emulator"
+mkdir -p "$(dirname "$emulator")"
+build-run/tools/demo/make_demo_folder "$emulator" build-run/tools/demo/vexa-demo
+mkdir -p docs "$HOME/.config/VexaFE" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 made=() skipped=()
@@ -83,14 +117,15 @@ start_front_end() {  # start_front_end PROGRAM [SETTING=VALUE ...]
   shift
   {
     echo "[Settings]"
-    echo "AppPath=$work/demo/"
+    echo "AppPath=$emulator/"
     echo "LastUsedVersion=1.1"
     echo "LastUsedGame=10"  # game 11: the one with a set of pictures
     printf '%s\n' "$@"
-  } >"$XDG_CONFIG_HOME/VexaFE/VexaFE.ini"
-  "./build-run/$program" >/dev/null 2>&1 &
+  } >"$HOME/.config/VexaFE/VexaFE.ini"
+  "./build-run/$program" >/dev/null 2>"$HOME/$program.log" &
   front_end_pid=$!
-  main_window=$(wait_for_title '^Vexa Front-End 2\.[12]$') || { echo "$program did not open its window"; exit 1; }
+  main_window=$(wait_for_title '^Vexa Front-End 2\.[12]$') ||
+    { echo "$program did not open its window; it said:"; cat "$HOME/$program.log"; exit 1; }
 }
 
 stop_front_end() {

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "dialogs/bezel/form_bezel.h"
 #include "widgets/click_label.h"
+#include "widgets/screen_reader_name.h"
 #include "core/launcher/emulator.h"
 #include "core/launcher/preview_decoder.h"
 #include "core/launcher/renderer_choice.h"
@@ -163,6 +164,7 @@ void formMain::ArrangeCompact() {
   auto* dropDown = new DropDownList(central);
   cmbGamesDropDown = dropDown;
   dropDown->setObjectName(QStringLiteral("cmbGamesDropDown"));
+  SetScreenReaderName(dropDown, QStringLiteral("Games"));
   QFont sansSerif(QStringLiteral("MS Sans Serif"));
   sansSerif.setPointSizeF(9.75);
   dropDown->setFont(sansSerif);
@@ -210,6 +212,7 @@ void formMain::BuildControls() {
 
   cmbGames = new QListWidget(central);
   cmbGames->setObjectName(QStringLiteral("cmbGames"));
+  SetScreenReaderName(cmbGames, QStringLiteral("Games"));
   cmbGames->setFont(tahoma);
   QPalette listPalette = cmbGames->palette();
   listPalette.setColor(QPalette::Text, QColor(0, 0, 128));  // dark blue

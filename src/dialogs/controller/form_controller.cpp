@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "widgets/click_label.h"
 #include "widgets/config_dialog.h"
+#include "widgets/screen_reader_name.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -216,6 +217,8 @@ void formController::BuildFace(QWidget* face) {
   btnOK->setDefault(true);
   btnClose = NewButton(QStringLiteral("btnClose"), QStringLiteral("Close"), face);
 
+  NameKeyControls();
+
   lblCredits[0] = new ClickLabel(
       QStringLiteral("Vexa Front End %1 by %2").arg(kFrontEndCreditYear).arg(QString(kFrontEndAuthor)), face);
   lblCredits[0]->setObjectName(ControlArrayName("lblCredits", 0));
@@ -335,6 +338,13 @@ void formController::BuildComboEditor() {
   Label2 = NewLabel(QStringLiteral("Label2"), QStringLiteral("Player 2: Combos"), frmCombos);
   txtCombo[1] = NewTextBox(ControlArrayName("txtCombo", 1), kLightYellow, false, frmCombos);
   btnBack = NewButton(QStringLiteral("btnBack"), QStringLiteral("<< &Back"), frmCombos);
+  // One caption stands over the three lists of the assignment row.
+  Label4->setBuddy(txtCombos);
+  Label1->setBuddy(txtCombo[0]);
+  Label2->setBuddy(txtCombo[1]);
+  SetScreenReaderName(cmbPlayer, QStringLiteral("Player"));
+  SetScreenReaderName(cmbCID, QStringLiteral("ComboID"));
+  SetScreenReaderName(cmbKey[kComboKeyList], QStringLiteral("Assign to Button"));
 
   // Definitions on the left; the assignment row and each player's lines on the right.
   auto* definitionsHead = new QHBoxLayout;
@@ -372,6 +382,23 @@ void formController::BuildComboEditor() {
   auto* all = new QVBoxLayout(frmCombos);
   all->addLayout(columns, 1);
   all->addLayout(back);
+}
+
+void formController::NameKeyControls() {
+  // The labels beside the key lists name them for screen readers; the
+  // directions share one caption, and the last button has none.
+  for (int slot = 0; slot < 4; ++slot) lblKey[slot]->setBuddy(cmbKey[slot]);
+  const std::pair<int, const char*> directions[] = {{7, "Up"}, {5, "Left"}, {4, "Right"}, {6, "Down"}};
+  for (const auto& [slot, name] : directions) SetScreenReaderName(cmbKey[slot], QString::fromLatin1(name));
+  for (int n = 0; n < kAutoFireButtons; ++n) {
+    const QString button = lblAuto[n]->text().isEmpty() ? QStringLiteral("button %1").arg(n + 1) : lblAuto[n]->text();
+    if (lblAuto[n]->text().isEmpty()) {
+      SetScreenReaderName(cmbKey[kFirstButtonSlot + n], button);
+    } else {
+      lblAuto[n]->setBuddy(cmbKey[kFirstButtonSlot + n]);
+    }
+    Check1[n]->setAccessibleName(QStringLiteral("Auto fire ") + button);
+  }
 }
 
 void formController::BindFields() {

@@ -75,6 +75,7 @@ class formController : public QDialog {
  private:
   void BuildFace(QWidget* face);
   void BuildComboEditor();
+  void NameKeyControls();
   void BindFields();
   void ConnectHandlers();
   void Open();

@@ -162,6 +162,8 @@ void formConfig::BuildControls() {
   for (int i : kValueBoxes) {
     Text1[i] = new DigitBox(DesignedValue(i), this, TypedLimit(i));
     Text1[i]->setObjectName(ControlArrayName("Text1", i));
+    // Read by screen readers after the check box beside it, without its colon.
+    Text1[i]->setAccessibleName(QString::fromLatin1(kCaptions[i]).remove(QLatin1Char(':')));
     Text1[i]->setFixedWidth(Text1[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8);
     // Whoever changes the value means it to be written.
     connect(Text1[i], &QLineEdit::textChanged, this, [this, i] { Check1[i]->setChecked(true); });

@@ -1,6 +1,7 @@
 #include "dialogs/video/form_glide.h"
 
 #include "widgets/config_dialog.h"
+#include "widgets/screen_reader_name.h"
 #include "core/video/toggle_keys.h"
 
 #include <QFrame>
@@ -102,6 +103,16 @@ void formGlide::BuildControls() {
   Command1 = NewButton(QStringLiteral("Command1"), QStringLiteral("Accept"), this);
   Command2 = NewButton(QStringLiteral("Command2"), QStringLiteral("Cancel"), this);
   Command1->setDefault(true);
+
+  // What screen readers call the value controls: the check box beside each,
+  // and for a key list the setting it toggles.
+  SetScreenReaderName(cmbResolution, QStringLiteral("Resolution"));
+  SetScreenReaderName(cmbFiltering, QStringLiteral("Filtering"));
+  SetScreenReaderName(Text1[6], QStringLiteral("Frame Rate Manual"));
+  SetScreenReaderName(cmbOffScreenDrawing, QStringLiteral("Off Screen Drawing"));
+  for (int i = 1; i <= 5; ++i) {
+    SetScreenReaderName(cmbKey[i], QStringLiteral("Toggle key: ") + Check1[i]->text().remove(QLatin1Char(':')));
+  }
 }
 
 void formGlide::LayOutControls() {

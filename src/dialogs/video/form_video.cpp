@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "widgets/config_dialog.h"
+#include "widgets/screen_reader_name.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -103,6 +104,19 @@ void formVideo::BuildControls() {
   Command1 = NewButton(QStringLiteral("Command1"), QStringLiteral("Accept"), this);
   Command2 = NewButton(QStringLiteral("Command2"), QStringLiteral("Cancel"), this);
   Command1->setDefault(true);
+
+  // What screen readers call the value controls: the label or check box beside each.
+  SetScreenReaderName(Text1[0], QStringLiteral("Frame Rate"));
+  SetScreenReaderName(cmbFiltering, QStringLiteral("Texture Filtering"));
+  SetScreenReaderName(cmbTextureType, QStringLiteral("Texture quality"));
+  SetScreenReaderName(cmbCaching, QStringLiteral("Texture Caching"));
+  SetScreenReaderName(cmbScanLines, QStringLiteral("Scan Lines"));
+  Label1[2]->setBuddy(Text1[2]);
+  Label1[3]->setBuddy(Text1[3]);
+  Label2->setBuddy(Combo1);
+  Label4->setBuddy(cmbTurnDisplay);
+  Label5->setBuddy(cmbBlending);
+  for (int i = 0; i < 2; ++i) Option1[i]->setAccessibleName(QStringLiteral("Desktop Color Depth ") + Option1[i]->text());
 }
 
 void formVideo::LayOutControls() {
