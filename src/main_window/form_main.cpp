@@ -5,6 +5,7 @@
 #include "dialogs/bezel/form_bezel.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
+#include "core/launcher/preview.h"
 #include "core/launcher/preview_decoder.h"
 #include "core/launcher/renderer_choice.h"
 #include "platform/platform.h"

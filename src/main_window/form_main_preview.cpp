@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace vexa {
@@ -73,6 +74,7 @@ constexpr int kPreviewWidthTwips = 5910;
 
 void formMain::ConnectPreview() {
   previewDecoder_ = std::make_unique<PreviewDecoder>();
+  folderNames_ = std::make_unique<FolderNames>();
   connect(cmbGames, &QListWidget::currentRowChanged, this, [this] { cmbGames_Click(); });
   connect(tmrImages, &QTimer::timeout, this, &formMain::tmrImages_Timer);
   auto* letters = new LetterKeys([this](int key, Qt::KeyboardModifiers m) { LetterSearch(key, m); }, this);
@@ -84,6 +86,7 @@ void formMain::ConnectPreview() {
 void formMain::cmbGames_Click() {
   ShotList.clear();
   ShotIndex = 0;
+  damagedShots_.clear();
   // The list being emptied selects no line: nothing to show.
   if (cmbGames->currentRow() < 0) {
     ClearPreview();
@@ -91,66 +94,90 @@ void formMain::cmbGames_Click() {
     SizeForPreview(false);
     return;
   }
-  const PreviewPlan plan = PlanPreview(gameTable_, SelectedEntryText(), AppPath);
+  const PreviewPlan plan = PlanPreview(gameTable_, SelectedEntryText(), AppPath, folderNames_.get());
   // A set larger than the slide show can count through is cut at its end.
   ShotList = plan.shotList.mid(0, std::numeric_limits<int16_t>::max());
+  const QStringList candidates = ShotList + plan.candidates.mid(plan.shotList.size());
 
-  // The last of the single picture, the substitute and the set's first that
-  // loads is the one shown; deciding which before decoding lets the window take
-  // its size at once, while the pixels follow.
-  const QString picture = LastLoadable(plan.loads);
-  if (picture.isEmpty()) {
+  // The first picture whose header is sound decides the window's size at once,
+  // while the pixels follow; one that then does not decode gives way to the
+  // next, and the window narrows only when none decodes.
+  const qsizetype first = FirstLoadable(candidates);
+  for (qsizetype i = 0; i < (first < 0 ? ShotList.size() : std::min(first, ShotList.size())); ++i) {
+    damagedShots_.insert(ShotList.at(i));
+  }
+  if (first < 0) {
     ClearPreview();
   } else {
-    LoadPreview(picture, true);
+    LoadPreview(candidates.mid(first), true);
   }
 
   // An interval of 0 stops the show, as it stops a timer: ticking without a
   // pause would only keep the decoder busy.
-  if (ShotList.size() > 1 && tmrImages->interval() > 0) {
+  if (ShotList.size() - damagedShots_.size() > 1 && tmrImages->interval() > 0) {
     tmrImages->start();
   } else {
     tmrImages->stop();
   }
-  SizeForPreview(!picture.isEmpty());
+  SizeForPreview(first >= 0);
 }
 
 void formMain::tmrImages_Timer() {
   if (ShotList.isEmpty()) return;
   ShotIndex = static_cast<int16_t>(ShotIndex >= ShotList.size() ? 1 : ShotIndex + 1);
-  const QString& picture = ShotList.at(ShotIndex - 1);
-  // A picture that cannot be loaded leaves the last one on screen.
-  if (LooksLoadable(picture)) LoadPreview(picture, false);
+  // The set from this position on, round to where it began, without the
+  // pictures known not to decode: the first of them that decodes is shown.
+  QStringList paths;
+  for (qsizetype k = 0; k < ShotList.size(); ++k) {
+    const QString& path = ShotList.at((ShotIndex - 1 + k) % ShotList.size());
+    if (!damagedShots_.contains(path)) paths << path;
+  }
+  if (paths.isEmpty()) return;
+  ShotIndex = static_cast<int16_t>(ShotList.indexOf(paths.first()) + 1);
+  LoadPreview(paths, false);
 }
 
-void formMain::LoadPreview(const QString& path, bool selection) {
-  PreviewPicture = path;
+void formMain::LoadPreview(const QStringList& paths, bool selection) {
+  PreviewPicture = paths.first();
   previewLoading_ = true;
   const int generation = ++previewGeneration_;
   const QSize size = Image1->size() * Image1->devicePixelRatioF();
-  previewDecoder_->Decode(path, size, [this, generation, path, selection](const QImage& image) {
+  previewDecoder_->Decode(paths, size, [this, generation, paths, selection](qsizetype index, const QImage& image) {
     QMetaObject::invokeMethod(
-        this, [this, generation, path, image, selection] { PreviewDecoded(generation, path, image, selection); },
+        this, [this, generation, paths, index, image, selection] { PreviewDecoded(generation, paths, index, image, selection); },
         Qt::QueuedConnection);
   });
 }
 
-void formMain::PreviewDecoded(int generation, const QString& path, const QImage& image, bool selection) {
+void formMain::PreviewDecoded(int generation, const QStringList& paths, qsizetype index, const QImage& image,
+                              bool selection) {
   if (generation != previewGeneration_) return;  // a later selection or tick took over
   previewLoading_ = false;
-  if (!image.isNull()) {
+  // What was tried before the one shown did not decode; the show skips it from now on.
+  for (qsizetype i = 0; i < (index < 0 ? paths.size() : index); ++i) {
+    if (ShotList.contains(paths.at(i))) damagedShots_.insert(paths.at(i));
+  }
+  if (index >= 0) {
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(Image1->devicePixelRatioF());
     Image1->setPixmap(pixmap);
-    shownPicture_ = path;
+    shownPicture_ = paths.at(index);
+    PreviewPicture = shownPicture_;
+    if (const qsizetype position = ShotList.indexOf(shownPicture_); !selection && position >= 0) {
+      ShotIndex = static_cast<int16_t>(position + 1);
+    }
   } else if (selection) {
-    // The file looked whole but did not decode: as if it had not been there.
+    // Nothing looked whole and decoded: as if there had been no picture.
     ClearPreview();
     SizeForPreview(false);
   } else {
     PreviewPicture = shownPicture_;
   }
+  // A show of fewer than two pictures that decode has nothing to change.
+  if (ShotList.size() - damagedShots_.size() < 2) tmrImages->stop();
 }
+
+bool formMain::StopPreviewDecoding() { return previewDecoder_->Stop(); }
 
 void formMain::ClearPreview() {
   ++previewGeneration_;

@@ -80,7 +80,10 @@ TEST_F(PreviewTest, ASinglePictureWidensTheWindowAndWhatCannotBeReadNarrowsIt) {
   const Case cases[] = {
       {"jpeg", jpeg, true},
       {"png under a .jpg name", test::PictureBytes(Qt::red, {64, 48}, "PNG"), true},
+      {"jpeg with 100 KiB after its end", jpeg + QByteArray(100 * 1024, 'x'), true},
       {"jpeg cut short", jpeg.left(jpeg.size() / 2), false},
+      {"jpeg declaring 30000 x 30000 pixels",
+       test::WithDeclaredSize(test::ProgressiveJpegBytes(Qt::red, {64, 64}), {30000, 30000}), false},
       {"no picture", {}, false},
   };
   int row = 1;
@@ -140,6 +143,91 @@ TEST_F(PreviewTest, ASetOfThreePlaysInNameOrderTheFirstStayingTwoIntervals) {
   Select(*w, 4);
   EXPECT_EQ(w->ShotList.size(), 3);
   EXPECT_FALSE(w->tmrImages->isActive());
+}
+
+// A set's damaged pictures (cut short, or no picture at all) are passed over:
+// the first that decodes is shown, the show goes on with the others, and only
+// a set with none that decodes falls back to the single picture or to none.
+TEST_F(PreviewTest, TheFirstPictureOfASetThatDecodesIsShownAndTheShowSkipsTheDamagedOnes) {
+  constexpr int kInterval = 150;
+  env.settings().Set("Settings", "ShotInterval", QString::number(kInterval));
+  auto w = StartIn(Layout::Wide);
+  const QByteArray good = test::PictureBytes(Qt::green, {320, 240});
+  const QByteArray cut = test::PictureBytes(Qt::red, {320, 240}).left(800);
+  const QByteArray junk = "no picture at all";
+  struct Case {
+    const char* name;
+    QList<QByteArray> set;  // a.jpg, b.jpg, ...
+    QByteArray single;      // the game's own picture; none when empty
+    QString shown;          // what the selection shows; "" for nothing
+    QStringList ticks;      // what the first four ticks show; none when the show is off
+  };
+  const Case cases[] = {
+      {"first cut short", {cut, good, good}, {}, "b", {"b", "c", "b", "c"}},
+      {"first no picture", {junk, good, good}, {}, "b", {"b", "c", "b", "c"}},
+      {"middle cut short", {good, cut, good}, {}, "a", {"a", "c", "a", "c"}},
+      {"only one decodes", {cut, good}, {}, "b", {}},
+      {"none decodes, single picture", {cut, cut, junk}, good, "single", {}},
+      {"none decodes, nothing else", {cut, junk}, {}, "", {}},
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    const QString romset = Romset(*w, row);
+    const auto path = [&](const QString& name) {
+      return name.isEmpty() ? QString() : name == "single" ? Shot(romset + ".jpg") : Shot(romset + "/" + name + ".jpg");
+    };
+    for (int i = 0; i < c.set.size(); ++i) env.write("shots/" + romset + "/" + QChar('a' + i) + ".jpg", c.set[i]);
+    if (!c.single.isEmpty()) env.write("shots/" + romset + ".jpg", c.single);
+
+    int ticks = 0;
+    const auto counter = QObject::connect(w->tmrImages, &QTimer::timeout, w.get(), [&] { ++ticks; });
+    Select(*w, row);
+    EXPECT_EQ(w->PreviewPicture, path(c.shown)) << c.name;
+    EXPECT_EQ(Near(Shown(*w), Qt::green), !c.shown.isEmpty()) << c.name;
+    EXPECT_EQ(w->width(), Px(*w, c.shown.isEmpty() ? 11000 - 5910 : 11000)) << c.name;
+    EXPECT_EQ(w->ShotList.size(), c.set.size()) << c.name;
+    EXPECT_EQ(w->tmrImages->isActive(), !c.ticks.isEmpty()) << c.name;
+
+    // What each tick shows, once its picture has arrived.
+    QStringList shown;
+    QDeadlineTimer deadline(30 * kInterval);
+    while (shown.size() < c.ticks.size() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (ticks > shown.size() && !w->PreviewLoading()) shown << w->PreviewPicture;
+    }
+    QStringList expected;
+    for (const QString& name : c.ticks) expected << path(name);
+    EXPECT_EQ(shown, expected) << c.name;
+    EXPECT_TRUE(Near(Shown(*w), Qt::green) || c.shown.isEmpty()) << c.name;
+    QObject::disconnect(counter);
+    ++row;
+  }
+}
+
+// The slide interval is set before the start-up selects the last game, whose
+// set would otherwise start the show at the default interval.
+TEST_F(PreviewTest, TheStoredSlideIntervalAppliesFromTheFirstSelection) {
+  struct Case {
+    const char* stored;
+    int interval;
+    bool showing;
+  };
+  const Case cases[] = {{"0", 0, false}, {"120", 120, true}, {"not a number", 5000, true}};
+  for (const Case& c : cases) {
+    env.settings().Set("Settings", "ShotInterval", c.stored);
+    env.settings().Set("Settings", "LastUsedGame", "4");
+    env.write("shots/" + RomsetOfSlot(BuildGameTable("1.1", env.appPath()), 5) + "/a.jpg", test::PictureBytes(Qt::red));
+    env.write("shots/" + RomsetOfSlot(BuildGameTable("1.1", env.appPath()), 5) + "/b.jpg", test::PictureBytes(Qt::blue));
+    auto w = StartIn(Layout::Wide);
+    ASSERT_EQ(w->cmbGames->currentRow(), 4) << c.stored;
+    EXPECT_EQ(w->ShotList.size(), 2) << c.stored;
+    EXPECT_EQ(w->tmrImages->interval(), c.interval) << c.stored;
+    EXPECT_EQ(w->tmrImages->isActive(), c.showing) << c.stored;
+    int ticks = 0;
+    QObject::connect(w->tmrImages, &QTimer::timeout, w.get(), [&] { ++ticks; });
+    QTest::qWait(200);
+    if (c.interval == 0) EXPECT_EQ(ticks, 0) << "the show ran at an interval of 0";
+  }
 }
 
 TEST_F(PreviewTest, ASetOfOneShowsWithoutTimerAndASetWithoutJpegKeepsTheSinglePicture) {
