@@ -7,6 +7,7 @@
 #include "core/launcher/preview_decoder.h"
 #include "widgets/click_label.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,23 +25,27 @@ namespace vexa {
 
 namespace {
 
-// Sees the keys of the game list before the list does, and leaves them to it.
+// Sees the keys of the game list before the list does, and leaves them to it;
+// `handled`, when given, runs once the list has had the key.
 class LetterKeys : public QObject {
  public:
-  LetterKeys(std::function<void(int, Qt::KeyboardModifiers)> search, QObject* parent)
-      : QObject(parent), search_(std::move(search)) {}
+  LetterKeys(std::function<void(int, Qt::KeyboardModifiers)> search, QObject* parent,
+             std::function<void()> handled = {})
+      : QObject(parent), search_(std::move(search)), handled_(std::move(handled)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
       search_(key->key(), key->modifiers());
+      if (handled_) QMetaObject::invokeMethod(this, handled_, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
   std::function<void(int, Qt::KeyboardModifiers)> search_;
+  std::function<void()> handled_;
 };
 
 // Drops the clicks on the preview that land outside the window, where the
@@ -79,7 +84,28 @@ void formMain::ConnectPreview() {
   connect(tmrImages, &QTimer::timeout, this, &formMain::tmrImages_Timer);
   auto* letters = new LetterKeys([this](int key, Qt::KeyboardModifiers m) { LetterSearch(key, m); }, this);
   cmbGames->installEventFilter(letters);
-  if (cmbGamesDropDown) cmbGamesDropDown->installEventFilter(letters);
+  if (cmbGamesDropDown) {
+    cmbGamesDropDown->installEventFilter(letters);
+    // The drop-down's open list is the list too: the keys that move its
+    // highlight move the selection (the pointer moving over it does not), and
+    // letters search by title rather than the list's own search through the
+    // entry texts, which begin with digits.
+    QAbstractItemView* open = cmbGamesDropDown->view();
+    const auto isOpen = [open] { return open->isVisible(); };
+    open->installEventFilter(new LetterKeys([this](int key, Qt::KeyboardModifiers m) { LetterSearch(key, m); }, this,
+                                            [this, open, isOpen] {
+                                              const int row = open->currentIndex().row();
+                                              if (isOpen() && row >= 0 && row != cmbGames->currentRow()) {
+                                                cmbGames->setCurrentRow(row);
+                                              }
+                                            }));
+    connect(cmbGames, &QListWidget::currentRowChanged, open, [open, isOpen](int row) {
+      if (!isOpen() || row < 0 || open->currentIndex().row() == row) return;
+      const QModelIndex index = open->model()->index(row, 0);
+      open->setCurrentIndex(index);
+      open->scrollTo(index);
+    });
+  }
   Image1->installEventFilter(new VisibleClicks([this](const QPoint& pos) { return PreviewVisibleAt(pos); }, this));
 }
 

@@ -8,6 +8,7 @@
 #include "support/pictures.h"
 #include "widgets/click_label.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -352,6 +353,63 @@ TEST_F(PreviewTest, TheCompactWindowGrowsDownToShowAPicture) {
   ASSERT_EQ(platform.started.size(), 1);
   EXPECT_EQ(platform.started.at(0).arguments.value(0), "21");
   EXPECT_EQ(seen.size(), 1u);
+}
+
+// With its list open, the compact window's drop-down is the wide window's
+// list: the keys that move the highlight move the selection (and the preview
+// and the window's height follow), letters look for a title, and the pointer
+// passing over the lines changes nothing.
+TEST_F(PreviewTest, TheOpenDropDownMovesTheSelectionAsTheListDoes) {
+  auto w = StartIn(Layout::Compact);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  const int bare = w->height();
+  Picture(Romset(*w, 3) + ".jpg", Qt::red);
+  Select(*w, 2);
+  QComboBox* dropDown = w->cmbGamesDropDown;
+  dropDown->showPopup();
+  QAbstractItemView* open = dropDown->view();
+  ASSERT_TRUE(open->isVisible());
+  const auto key = [&](Qt::Key k) {
+    QTest::keyClick(open, k);
+    QCoreApplication::processEvents();
+    WaitForPreview(*w);
+  };
+
+  key(Qt::Key_Down);
+  EXPECT_EQ(w->cmbGames->currentRow(), 3);
+  EXPECT_EQ(dropDown->currentIndex(), 3);
+  EXPECT_TRUE(Near(Shown(*w), Qt::red));
+  EXPECT_EQ(w->height(), bare + w->Image1->height());
+  key(Qt::Key_Down);
+  EXPECT_EQ(w->cmbGames->currentRow(), 4);
+  EXPECT_EQ(w->height(), bare);
+  key(Qt::Key_End);
+  EXPECT_EQ(w->cmbGames->currentRow(), w->cmbGames->count() - 1);
+  key(Qt::Key_Home);
+  EXPECT_EQ(w->cmbGames->currentRow(), 0);
+
+  // Letters by title, the highlight going along.
+  w->cmbGames->setCurrentRow(12);
+  key(Qt::Key_T);
+  EXPECT_EQ(w->SelectedEntryText(), "21 Tech Romancer (US 980914)");
+  EXPECT_EQ(open->currentIndex().row(), 20);
+  key(Qt::Key_T);
+  EXPECT_EQ(w->SelectedEntryText(), "24 Tetris The Grand Master (JP 980710)");
+  key(Qt::Key_Up);
+  EXPECT_EQ(w->cmbGames->currentRow(), 22);
+  EXPECT_TRUE(open->isVisible());
+
+  // The pointer only highlights.
+  QTest::mouseMove(open->viewport(), open->visualRect(open->model()->index(25, 0)).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->cmbGames->currentRow(), 22);
+
+  // Closed, the drop-down keeps what the keys chose.
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(open->isVisible());
+  EXPECT_EQ(w->cmbGames->currentRow(), 22);
+  EXPECT_EQ(dropDown->currentIndex(), 22);
 }
 
 TEST_F(PreviewTest, AClickPlaysOnlyWhereThePreviewIsVisible) {
