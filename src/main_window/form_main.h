@@ -6,6 +6,7 @@
 #include "core/launcher/catalogue.h"
 #include "widgets/dialog_context.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
@@ -152,6 +153,7 @@ class formMain : public QMainWindow, public SetupHost {
   // thread; `selection` says whether none decoding clears the picture (a
   // selection) or keeps the last one (a tick).
   void LoadPreview(const QStringList& paths, bool selection);
+  void DecodePending();  // hands the request LoadPreview left to the decoder
   void PreviewDecoded(int generation, const QStringList& paths, qsizetype index, const QImage& image, bool selection);
   void ClearPreview();
   // The window's width (wide) or height (compact) by whether a picture is shown.
@@ -198,6 +200,12 @@ class formMain : public QMainWindow, public SetupHost {
   std::unique_ptr<PreviewDecoder> previewDecoder_;
   std::unique_ptr<FolderNames> folderNames_;  // the screenshot folder's names, between selections
   QSet<QString> damagedShots_;  // pictures of the current set that did not decode
+  QElapsedTimer lastSelection_;  // since the last selection
+  bool selectionRepeating_ = false;  // the current one came as fast as a held key repeats
+  QTimer* previewRest_ = nullptr;  // waits for a held key's selections to rest
+  QStringList pendingPaths_;       // the request waiting for it
+  bool pendingSelection_ = false;
+  int pendingGeneration_ = 0;
   int previewGeneration_ = 0;
   bool previewLoading_ = false;
   QString shownPicture_;  // the path of what Image1 shows now

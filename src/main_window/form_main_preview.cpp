@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vexa {
 
@@ -72,6 +73,12 @@ class VisibleClicks : public QObject {
   std::function<bool(const QPoint&)> visibleAt_;
 };
 
+// Selections less than this apart come from a held key (key repeat runs at
+// 25 to 30 a second); their pictures wait until the selection has rested for
+// kRestMs, so that a picture nobody would see is not decoded.
+constexpr qint64 kRepeatingMs = 100;
+constexpr int kRestMs = 50;
+
 constexpr int kWideWidthTwips = 11000;
 constexpr int kPreviewWidthTwips = 5910;
 
@@ -80,6 +87,10 @@ constexpr int kPreviewWidthTwips = 5910;
 void formMain::ConnectPreview() {
   previewDecoder_ = std::make_unique<PreviewDecoder>();
   folderNames_ = std::make_unique<FolderNames>();
+  previewRest_ = new QTimer(this);
+  previewRest_->setSingleShot(true);
+  previewRest_->setInterval(kRestMs);
+  connect(previewRest_, &QTimer::timeout, this, &formMain::DecodePending);
   connect(cmbGames, &QListWidget::currentRowChanged, this, [this] { cmbGames_Click(); });
   connect(tmrImages, &QTimer::timeout, this, &formMain::tmrImages_Timer);
   auto* letters = new LetterKeys([this](int key, Qt::KeyboardModifiers m) { LetterSearch(key, m); }, this);
@@ -110,6 +121,8 @@ void formMain::ConnectPreview() {
 }
 
 void formMain::cmbGames_Click() {
+  selectionRepeating_ = lastSelection_.isValid() && lastSelection_.elapsed() < kRepeatingMs;
+  lastSelection_.start();
   ShotList.clear();
   ShotIndex = 0;
   damagedShots_.clear();
@@ -166,7 +179,25 @@ void formMain::tmrImages_Timer() {
 void formMain::LoadPreview(const QStringList& paths, bool selection) {
   PreviewPicture = paths.first();
   previewLoading_ = true;
-  const int generation = ++previewGeneration_;
+  pendingPaths_ = paths;
+  pendingSelection_ = selection;
+  pendingGeneration_ = ++previewGeneration_;
+  // Selections that follow each other as fast as a held key repeats are not
+  // decoded one by one: the picture of the one the key rests on is, a moment
+  // after the last. A single selection is decoded at once.
+  if (selection && selectionRepeating_) {
+    previewRest_->start();
+  } else {
+    previewRest_->stop();
+    DecodePending();
+  }
+}
+
+void formMain::DecodePending() {
+  if (pendingGeneration_ != previewGeneration_ || pendingPaths_.isEmpty()) return;  // cleared meanwhile
+  const int generation = pendingGeneration_;
+  const QStringList paths = std::exchange(pendingPaths_, {});
+  const bool selection = pendingSelection_;
   const QSize size = Image1->size() * Image1->devicePixelRatioF();
   previewDecoder_->Decode(paths, size, [this, generation, paths, selection](qsizetype index, const QImage& image) {
     QMetaObject::invokeMethod(
