@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
 namespace vexa {
 
 int RunFrontEnd(int argc, char** argv, Layout layout) {
@@ -14,8 +18,9 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   app.setQuitOnLastWindowClosed(true);
 
   // A second start of the same program ends here, silently.
-  SingleInstance instance(layout == Layout::Wide ? QStringLiteral("VexaFE2") : QStringLiteral("VexaFE"));
-  if (!instance.TryAcquire()) return 0;
+  std::optional<SingleInstance> instance(std::in_place,
+                                         layout == Layout::Wide ? QStringLiteral("VexaFE2") : QStringLiteral("VexaFE"));
+  if (!instance->TryAcquire()) return 0;
 
   SettingsStore settings;
   std::unique_ptr<Platform> platform = CreatePlatform();
@@ -26,7 +31,19 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
     window.move(screen->availableGeometry().center() - window.rect().center());
   }
   window.show();
-  return app.exec();
+  const int code = app.exec();
+
+  // The window saved the state as it closed; from here on the program may be
+  // started again.
+  instance.reset();
+  // A preview picture still being decoded (a large one takes seconds and much
+  // memory) is not waited for: nothing of it is kept, and the user who closed
+  // the window expects the program gone.
+  if (!window.StopPreviewDecoding()) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }
 
 }  // namespace vexa

@@ -6,6 +6,7 @@
 #include "widgets/click_label.h"
 #include "widgets/screen_reader_name.h"
 #include "core/launcher/emulator.h"
+#include "core/launcher/preview.h"
 #include "core/launcher/preview_decoder.h"
 #include "core/launcher/renderer_choice.h"
 #include "platform/platform.h"
@@ -348,6 +349,14 @@ void formMain::Load() {
 
   lblCredits[0]->setText(EmulatorCreditLine(VexaVer));
 
+  // The slide interval is known before the first selection, which starts the
+  // show with it: changing a running timer's interval would restart it, and
+  // at 0 it would tick without a pause.
+  if (const auto interval = settings_.GetNumber(kSettings, QStringLiteral("ShotInterval"), 5000)) {
+    const double ms = RoundHalfEven(*interval);
+    if (ms >= 0 && ms <= 65535) tmrImages->setInterval(static_cast<int>(ms));
+  }
+
   LoadGameList();
   if (cmbGames->count() == 0) {
     cmbGames->setEnabled(false);
@@ -375,11 +384,6 @@ void formMain::Load() {
   readSwitch("Bezel", 0, UseBezel);
 
   cmbGames->resize(cmbGames->width(), 300);
-
-  if (const auto interval = settings_.GetNumber(kSettings, QStringLiteral("ShotInterval"), 5000)) {
-    const double ms = RoundHalfEven(*interval);
-    if (ms >= 0 && ms <= 65535) tmrImages->setInterval(static_cast<int>(ms));
-  }
 
   mnuFileTrainer->setVisible(FileExists(AppPath + QStringLiteral("Vexa 0.9 Trainer.exe")) &&
                              VexaVer == QLatin1String("0.9"));

@@ -6,7 +6,9 @@
 #include "core/launcher/catalogue.h"
 #include "widgets/dialog_context.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,7 @@ enum class Layout { Wide, Compact };
 // A label that reports clicks (the preview picture and the credit lines).
 class ClickLabel;
 class PreviewDecoder;
+class FolderNames;
 
 class formMain : public QMainWindow, public SetupHost {
   Q_OBJECT
@@ -93,6 +96,10 @@ class formMain : public QMainWindow, public SetupHost {
   // True while the preview's picture is still being decoded; the window's size
   // already says whether there is one.
   bool PreviewLoading() const { return previewLoading_; }
+  // Drops the preview's pending decodes once the window has closed. False when
+  // a picture is still being decoded (a large one takes a while), which ending
+  // the program need not wait for: nothing of it is kept.
+  bool StopPreviewDecoding();
 
   // Controls, named as the other windows and the tests know them.
   QListWidget* cmbGames = nullptr;
@@ -142,10 +149,12 @@ class formMain : public QMainWindow, public SetupHost {
   void cmbGames_Click();  // on every change of the selected line
   void tmrImages_Timer();
   void LetterSearch(int key, Qt::KeyboardModifiers modifiers);
-  // Decodes `path` for Image1 away from the window thread; `selection` says
-  // whether a failure clears the picture (a selection) or keeps it (a tick).
-  void LoadPreview(const QString& path, bool selection);
-  void PreviewDecoded(int generation, const QString& path, const QImage& image, bool selection);
+  // Decodes the first of `paths` that decodes for Image1, away from the window
+  // thread; `selection` says whether none decoding clears the picture (a
+  // selection) or keeps the last one (a tick).
+  void LoadPreview(const QStringList& paths, bool selection);
+  void DecodePending();  // hands the request LoadPreview left to the decoder
+  void PreviewDecoded(int generation, const QStringList& paths, qsizetype index, const QImage& image, bool selection);
   void ClearPreview();
   // The window's width (wide) or height (compact) by whether a picture is shown.
   void SizeForPreview(bool picture);
@@ -189,6 +198,14 @@ class formMain : public QMainWindow, public SetupHost {
   bool launching_ = false;
 
   std::unique_ptr<PreviewDecoder> previewDecoder_;
+  std::unique_ptr<FolderNames> folderNames_;  // the screenshot folder's names, between selections
+  QSet<QString> damagedShots_;  // pictures of the current set that did not decode
+  QElapsedTimer lastSelection_;  // since the last selection
+  bool selectionRepeating_ = false;  // the current one came as fast as a held key repeats
+  QTimer* previewRest_ = nullptr;  // waits for a held key's selections to rest
+  QStringList pendingPaths_;       // the request waiting for it
+  bool pendingSelection_ = false;
+  int pendingGeneration_ = 0;
   int previewGeneration_ = 0;
   bool previewLoading_ = false;
   QString shownPicture_;  // the path of what Image1 shows now

@@ -8,6 +8,7 @@
 #include "support/pictures.h"
 #include "widgets/click_label.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -80,7 +81,10 @@ TEST_F(PreviewTest, ASinglePictureWidensTheWindowAndWhatCannotBeReadNarrowsIt) {
   const Case cases[] = {
       {"jpeg", jpeg, true},
       {"png under a .jpg name", test::PictureBytes(Qt::red, {64, 48}, "PNG"), true},
+      {"jpeg with 100 KiB after its end", jpeg + QByteArray(100 * 1024, 'x'), true},
       {"jpeg cut short", jpeg.left(jpeg.size() / 2), false},
+      {"jpeg declaring 30000 x 30000 pixels",
+       test::WithDeclaredSize(test::ProgressiveJpegBytes(Qt::red, {64, 64}), {30000, 30000}), false},
       {"no picture", {}, false},
   };
   int row = 1;
@@ -140,6 +144,91 @@ TEST_F(PreviewTest, ASetOfThreePlaysInNameOrderTheFirstStayingTwoIntervals) {
   Select(*w, 4);
   EXPECT_EQ(w->ShotList.size(), 3);
   EXPECT_FALSE(w->tmrImages->isActive());
+}
+
+// A set's damaged pictures (cut short, or no picture at all) are passed over:
+// the first that decodes is shown, the show goes on with the others, and only
+// a set with none that decodes falls back to the single picture or to none.
+TEST_F(PreviewTest, TheFirstPictureOfASetThatDecodesIsShownAndTheShowSkipsTheDamagedOnes) {
+  constexpr int kInterval = 150;
+  env.settings().Set("Settings", "ShotInterval", QString::number(kInterval));
+  auto w = StartIn(Layout::Wide);
+  const QByteArray good = test::PictureBytes(Qt::green, {320, 240});
+  const QByteArray cut = test::PictureBytes(Qt::red, {320, 240}).left(800);
+  const QByteArray junk = "no picture at all";
+  struct Case {
+    const char* name;
+    QList<QByteArray> set;  // a.jpg, b.jpg, ...
+    QByteArray single;      // the game's own picture; none when empty
+    QString shown;          // what the selection shows; "" for nothing
+    QStringList ticks;      // what the first four ticks show; none when the show is off
+  };
+  const Case cases[] = {
+      {"first cut short", {cut, good, good}, {}, "b", {"b", "c", "b", "c"}},
+      {"first no picture", {junk, good, good}, {}, "b", {"b", "c", "b", "c"}},
+      {"middle cut short", {good, cut, good}, {}, "a", {"a", "c", "a", "c"}},
+      {"only one decodes", {cut, good}, {}, "b", {}},
+      {"none decodes, single picture", {cut, cut, junk}, good, "single", {}},
+      {"none decodes, nothing else", {cut, junk}, {}, "", {}},
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    const QString romset = Romset(*w, row);
+    const auto path = [&](const QString& name) {
+      return name.isEmpty() ? QString() : name == "single" ? Shot(romset + ".jpg") : Shot(romset + "/" + name + ".jpg");
+    };
+    for (int i = 0; i < c.set.size(); ++i) env.write("shots/" + romset + "/" + QChar('a' + i) + ".jpg", c.set[i]);
+    if (!c.single.isEmpty()) env.write("shots/" + romset + ".jpg", c.single);
+
+    int ticks = 0;
+    const auto counter = QObject::connect(w->tmrImages, &QTimer::timeout, w.get(), [&] { ++ticks; });
+    Select(*w, row);
+    EXPECT_EQ(w->PreviewPicture, path(c.shown)) << c.name;
+    EXPECT_EQ(Near(Shown(*w), Qt::green), !c.shown.isEmpty()) << c.name;
+    EXPECT_EQ(w->width(), Px(*w, c.shown.isEmpty() ? 11000 - 5910 : 11000)) << c.name;
+    EXPECT_EQ(w->ShotList.size(), c.set.size()) << c.name;
+    EXPECT_EQ(w->tmrImages->isActive(), !c.ticks.isEmpty()) << c.name;
+
+    // What each tick shows, once its picture has arrived.
+    QStringList shown;
+    QDeadlineTimer deadline(30 * kInterval);
+    while (shown.size() < c.ticks.size() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (ticks > shown.size() && !w->PreviewLoading()) shown << w->PreviewPicture;
+    }
+    QStringList expected;
+    for (const QString& name : c.ticks) expected << path(name);
+    EXPECT_EQ(shown, expected) << c.name;
+    EXPECT_TRUE(Near(Shown(*w), Qt::green) || c.shown.isEmpty()) << c.name;
+    QObject::disconnect(counter);
+    ++row;
+  }
+}
+
+// The slide interval is set before the start-up selects the last game, whose
+// set would otherwise start the show at the default interval.
+TEST_F(PreviewTest, TheStoredSlideIntervalAppliesFromTheFirstSelection) {
+  struct Case {
+    const char* stored;
+    int interval;
+    bool showing;
+  };
+  const Case cases[] = {{"0", 0, false}, {"120", 120, true}, {"not a number", 5000, true}};
+  for (const Case& c : cases) {
+    env.settings().Set("Settings", "ShotInterval", c.stored);
+    env.settings().Set("Settings", "LastUsedGame", "4");
+    env.write("shots/" + RomsetOfSlot(BuildGameTable("1.1", env.appPath()), 5) + "/a.jpg", test::PictureBytes(Qt::red));
+    env.write("shots/" + RomsetOfSlot(BuildGameTable("1.1", env.appPath()), 5) + "/b.jpg", test::PictureBytes(Qt::blue));
+    auto w = StartIn(Layout::Wide);
+    ASSERT_EQ(w->cmbGames->currentRow(), 4) << c.stored;
+    EXPECT_EQ(w->ShotList.size(), 2) << c.stored;
+    EXPECT_EQ(w->tmrImages->interval(), c.interval) << c.stored;
+    EXPECT_EQ(w->tmrImages->isActive(), c.showing) << c.stored;
+    int ticks = 0;
+    QObject::connect(w->tmrImages, &QTimer::timeout, w.get(), [&] { ++ticks; });
+    QTest::qWait(200);
+    if (c.interval == 0) EXPECT_EQ(ticks, 0) << "the show ran at an interval of 0";
+  }
 }
 
 TEST_F(PreviewTest, ASetOfOneShowsWithoutTimerAndASetWithoutJpegKeepsTheSinglePicture) {
@@ -264,6 +353,63 @@ TEST_F(PreviewTest, TheCompactWindowGrowsDownToShowAPicture) {
   ASSERT_EQ(platform.started.size(), 1);
   EXPECT_EQ(platform.started.at(0).arguments.value(0), "21");
   EXPECT_EQ(seen.size(), 1u);
+}
+
+// With its list open, the compact window's drop-down is the wide window's
+// list: the keys that move the highlight move the selection (and the preview
+// and the window's height follow), letters look for a title, and the pointer
+// passing over the lines changes nothing.
+TEST_F(PreviewTest, TheOpenDropDownMovesTheSelectionAsTheListDoes) {
+  auto w = StartIn(Layout::Compact);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  const int bare = w->height();
+  Picture(Romset(*w, 3) + ".jpg", Qt::red);
+  Select(*w, 2);
+  QComboBox* dropDown = w->cmbGamesDropDown;
+  dropDown->showPopup();
+  QAbstractItemView* open = dropDown->view();
+  ASSERT_TRUE(open->isVisible());
+  const auto key = [&](Qt::Key k) {
+    QTest::keyClick(open, k);
+    QCoreApplication::processEvents();
+    WaitForPreview(*w);
+  };
+
+  key(Qt::Key_Down);
+  EXPECT_EQ(w->cmbGames->currentRow(), 3);
+  EXPECT_EQ(dropDown->currentIndex(), 3);
+  EXPECT_TRUE(Near(Shown(*w), Qt::red));
+  EXPECT_EQ(w->height(), bare + w->Image1->height());
+  key(Qt::Key_Down);
+  EXPECT_EQ(w->cmbGames->currentRow(), 4);
+  EXPECT_EQ(w->height(), bare);
+  key(Qt::Key_End);
+  EXPECT_EQ(w->cmbGames->currentRow(), w->cmbGames->count() - 1);
+  key(Qt::Key_Home);
+  EXPECT_EQ(w->cmbGames->currentRow(), 0);
+
+  // Letters by title, the highlight going along.
+  w->cmbGames->setCurrentRow(12);
+  key(Qt::Key_T);
+  EXPECT_EQ(w->SelectedEntryText(), "21 Tech Romancer (US 980914)");
+  EXPECT_EQ(open->currentIndex().row(), 20);
+  key(Qt::Key_T);
+  EXPECT_EQ(w->SelectedEntryText(), "24 Tetris The Grand Master (JP 980710)");
+  key(Qt::Key_Up);
+  EXPECT_EQ(w->cmbGames->currentRow(), 22);
+  EXPECT_TRUE(open->isVisible());
+
+  // The pointer only highlights.
+  QTest::mouseMove(open->viewport(), open->visualRect(open->model()->index(25, 0)).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->cmbGames->currentRow(), 22);
+
+  // Closed, the drop-down keeps what the keys chose.
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(open->isVisible());
+  EXPECT_EQ(w->cmbGames->currentRow(), 22);
+  EXPECT_EQ(dropDown->currentIndex(), 22);
 }
 
 TEST_F(PreviewTest, AClickPlaysOnlyWhereThePreviewIsVisible) {

@@ -3,6 +3,7 @@
 #include "common/text.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -46,34 +47,74 @@ bool NameBefore(const QString& a, const QString& b) {
   return a < b;
 }
 
-// The mark that ends a whole file of the format, for the formats whose readers
-// would show a file cut short half grey or not at all: a JPEG ends in the
-// marker FF D9, a PNG in its IEND chunk, either possibly followed by a little
-// padding. Empty for other formats.
-QByteArray EndMark(const QByteArray& head) {
-  if (head.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("\xFF\xD9");
-  if (head.startsWith("\x89PNG\r\n\x1A\n")) return QByteArrayLiteral("IEND");
-  return {};
+// A file that notes when a read finds nothing more: the JPEG decoder asking
+// for bytes past the file's end. The decoder makes up an end marker then and
+// fills the rest of the picture with grey, so this is how a file cut short
+// tells.
+class EndWatchingFile : public QFile {
+ public:
+  using QFile::QFile;
+  bool RanOut() const { return ranOut_; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 got = QFile::readData(data, maxSize);
+    if (got == 0 && maxSize > 0) ranOut_ = true;
+    return got;
+  }
+
+ private:
+  bool ranOut_ = false;
+};
+
+// True when the picture's header tells a size of at most kMaxPreviewPixels. A
+// format that cannot tell its size beforehand is left to Qt's own allocation
+// limit; one that can (JPEG among them) and does not has a damaged header.
+bool WithinPixelLimit(QImageReader& reader) {
+  if (!reader.supportsOption(QImageIOHandler::Size)) return true;
+  const QSize declared = reader.size();
+  return declared.isValid() && qint64(declared.width()) * declared.height() <= kMaxPreviewPixels;
 }
 
-bool EndsWhole(QFile& file, const QByteArray& mark) {
-  constexpr qint64 kTail = 64 * 1024;
-  if (!file.seek(std::max<qint64>(0, file.size() - kTail))) return false;
-  return file.read(kTail).contains(mark);
-}
+// How long after a folder's last change its listing is trusted: a change within
+// the same tick of a coarse clock (two seconds on some file systems) would not
+// move the modification time.
+constexpr qint64 kSettleMs = 2000;
 
 }  // namespace
 
 QString PathIgnoringCase(const QString& folder, const QString& name) {
+  FolderNames names;
+  return names.Resolve(folder, name);
+}
+
+QString FolderNames::Resolve(const QString& folder, const QString& name) {
   const QString exact = folder + name;
-  if (name.isEmpty() || PathExists(exact)) return exact;
   // A name with a folder in it is taken as it is.
-  if (name.contains(u'/') || name.contains(u'\\')) return exact;
-  const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QString& entry : entries) {
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
+  if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')) return exact;
+  const Listing& listing = Read(folder);
+  if (listing.exact.contains(name)) return exact;
+  const auto found = listing.byFolded.constFind(name.toCaseFolded());
+  return found == listing.byFolded.cend() ? exact : folder + *found;
+}
+
+const FolderNames::Listing& FolderNames::Read(const QString& folder) {
+  const QDateTime modified = QFileInfo(folder).lastModified();
+  Listing& listing = folders_[folder];
+  if (listing.settled && modified.isValid() && listing.modified == modified) return listing;
+  listing = Listing();
+  listing.modified = modified;
+  listing.settled = modified.isValid() && modified.msecsTo(QDateTime::currentDateTimeUtc()) >= kSettleMs;
+  QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (entries.hasNext()) {
+    entries.next();
+    const QString entry = entries.fileName();
+    listing.exact.insert(entry);
+    // Where several names differ only in case, the first in plain order is taken.
+    QString& kept = listing.byFolded[entry.toCaseFolded()];
+    if (kept.isEmpty() || entry < kept) kept = entry;
   }
-  return exact;
+  return listing;
 }
 
 QStringList ListShots(const QString& folder) {
@@ -89,23 +130,27 @@ QStringList ListShots(const QString& folder) {
   return names;
 }
 
-PreviewPlan PlanPreview(const GameTable& table, const QString& entryText, const QString& appPath) {
+PreviewPlan PlanPreview(const GameTable& table, const QString& entryText, const QString& appPath,
+                        FolderNames* names) {
+  FolderNames fresh;
+  FolderNames& folders = names ? *names : fresh;
   PreviewPlan plan;
   const int number = GameNumber(entryText);
   QString romset = RomsetOfSlot(table, number);
-  const QString shots = PathIgnoringCase(appPath, QStringLiteral("shots")) + kSep;
+  const QString shots = folders.Resolve(appPath, QStringLiteral("shots")) + kSep;
 
-  plan.loads << PathIgnoringCase(shots, romset + QStringLiteral(".jpg"));
+  // Built worst first, then turned round.
+  QStringList fallbacks;
+  fallbacks << folders.Resolve(shots, romset + QStringLiteral(".jpg"));
   if (number == kSubstitutePictureGame) {
     romset = QString::fromLatin1(kSubstituteRomset);
-    plan.loads << PathIgnoringCase(shots, romset + QStringLiteral(".jpg"));
+    fallbacks << folders.Resolve(shots, romset + QStringLiteral(".jpg"));
   }
   // An empty romset names the screenshot folder itself.
-  const QString set = romset.isEmpty() ? shots : PathIgnoringCase(shots, romset);
-  if (PathExists(set)) {
-    plan.shotList = ListShots(set);
-    if (!plan.shotList.isEmpty()) plan.loads << plan.shotList.first();
-  }
+  const QString set = romset.isEmpty() ? shots : folders.Resolve(shots, romset);
+  if (PathExists(set)) plan.shotList = ListShots(set);
+  plan.candidates = plan.shotList;
+  for (auto it = fallbacks.crbegin(); it != fallbacks.crend(); ++it) plan.candidates << *it;
   return plan;
 }
 
@@ -113,28 +158,32 @@ bool LooksLoadable(const QString& path) {
   if (!FileExists(path)) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray mark = EndMark(file.peek(8));
-  if (!mark.isEmpty() && !EndsWhole(file, mark)) return false;
-  if (!file.seek(0)) return false;
   // Read from the device, the reader goes by the content: a PNG saved as ".jpg" shows.
   QImageReader reader(&file);
-  return reader.canRead();
+  return reader.canRead() && WithinPixelLimit(reader);
 }
 
-QString LastLoadable(const QStringList& paths) {
-  for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
-    if (LooksLoadable(*it)) return *it;
+qsizetype FirstLoadable(const QStringList& paths) {
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (LooksLoadable(paths.at(i))) return i;
   }
-  return {};
+  return -1;
 }
 
 QImage DecodePreview(const QString& path, const QSize& size) {
-  if (!LooksLoadable(path)) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  EndWatchingFile file(path);
+  // Unbuffered, so that only the decoder's own reads reach the file: a read
+  // ahead would find the end of a whole file too.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() == 0) return {};
+  const bool jpeg = file.read(3) == QByteArrayLiteral("\xFF\xD8\xFF");
+  if (!file.seek(0)) return {};
   QImageReader reader(&file);
+  // The declared size bounds what decoding may cost, before any of it is spent.
+  if (!WithinPixelLimit(reader)) return {};
   if (size.isValid() && !size.isEmpty()) reader.setScaledSize(size);
-  return reader.read();
+  QImage image = reader.read();
+  if (jpeg && file.RanOut()) return {};
+  return image;
 }
 
 }  // namespace vexa

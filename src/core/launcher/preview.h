@@ -8,6 +8,9 @@
 
 #include "core/launcher/catalogue.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -19,20 +22,48 @@ namespace vexa {
 inline constexpr int kSubstitutePictureGame = 20;
 inline constexpr char kSubstituteRomset[] = "souledgc";
 
+// The most pixels a picture may declare and still be decoded: four times a
+// 12-megapixel photograph, with room to spare. The JPEG decoder's own buffers
+// grow with the declared size (a progressive JPEG keeps six bytes a pixel),
+// whatever the file really holds, so a larger picture is refused unread.
+inline constexpr qint64 kMaxPreviewPixels = 50'000'000;
+
+// The names in folders, read once and again only when a folder changes (its
+// modification time), for finding a name whatever its case without listing
+// the folder at every look-up.
+class FolderNames {
+ public:
+  // The path of `name` in `folder` (which ends in the separator): the exact
+  // name when something is there, else the one entry whose name differs only
+  // in case, else the exact name (which then does not exist).
+  QString Resolve(const QString& folder, const QString& name);
+
+ private:
+  struct Listing {
+    QDateTime modified;  // the folder's modification time when it was read
+    bool settled = false;  // read long enough after that time to be trusted
+    QHash<QString, QString> byFolded;  // case-folded name -> a name in the folder
+    QSet<QString> exact;  // the names as they are
+  };
+  const Listing& Read(const QString& folder);
+  QHash<QString, Listing> folders_;
+};
+
 struct PreviewPlan {
-  // The paths the selection loads, in order: the single picture, game 20's
-  // substitute, the set's first picture. The last one that loads is shown.
-  QStringList loads;
+  // The pictures to show, best first: the set's pictures in order, then game
+  // 20's substitute, then the game's single picture. The first that decodes is
+  // the one shown.
+  QStringList candidates;
   // The picture set, sorted by name; a slide show when it holds more than one.
   QStringList shotList;
 };
 
-// What the preview loads for the list line `entryText`.
-PreviewPlan PlanPreview(const GameTable& table, const QString& entryText, const QString& appPath);
+// What the preview shows for the list line `entryText`. With `names`, the
+// screenshot folder's names come from it instead of a fresh listing.
+PreviewPlan PlanPreview(const GameTable& table, const QString& entryText, const QString& appPath,
+                        FolderNames* names = nullptr);
 
-// The path of `name` in `folder` (which ends in the separator): the exact name
-// when something exists there, else the one entry whose name differs only in
-// case, else the exact name (which then does not exist).
+// PathIgnoringCase through a fresh listing of the folder.
 QString PathIgnoringCase(const QString& folder, const QString& name);
 
 // Every file in the folder whose name ends in ".jpg" in any case, as full paths,
@@ -40,16 +71,19 @@ QString PathIgnoringCase(const QString& folder, const QString& name);
 // Empty for a missing folder or one that cannot be listed.
 QStringList ListShots(const QString& folder);
 
-// True when the file may be shown: not empty, of a format Qt reads (whatever
-// its name says), and, for a JPEG or a PNG, not cut short before its end.
+// True when the file may be shown as far as its header tells: not empty, of a
+// format Qt reads (whatever its name says), and of at most kMaxPreviewPixels.
+// Whether the rest of it is whole only its decoding tells.
 bool LooksLoadable(const QString& path);
 
-// The last of `paths` that LooksLoadable; empty when none does.
-QString LastLoadable(const QStringList& paths);
+// The position in `paths` of the first that LooksLoadable; -1 when none does.
+qsizetype FirstLoadable(const QStringList& paths);
 
 // The picture decoded at `size` (its natural size when `size` is empty): a
 // JPEG is decoded at a reduced scale instead of whole and then shrunk. A null
-// image when the file is missing, unreadable, damaged or truncated.
+// image when the file is missing, unreadable, damaged, larger than
+// kMaxPreviewPixels, or cut short (a JPEG whose decoding runs out of bytes
+// before the picture's end; what follows the end does not matter).
 QImage DecodePreview(const QString& path, const QSize& size);
 
 }  // namespace vexa

@@ -12,13 +12,24 @@ PreviewDecoder::~PreviewDecoder() {
   pool_.waitForDone();
 }
 
-void PreviewDecoder::Decode(const QString& path, const QSize& size, std::function<void(const QImage&)> done) {
+void PreviewDecoder::Decode(const QStringList& paths, const QSize& size,
+                            std::function<void(qsizetype, const QImage&)> done) {
   const quint64 request = latest_->fetch_add(1) + 1;
   pool_.clear();
-  pool_.start([latest = latest_, request, path, size, done = std::move(done)] {
-    if (latest->load() != request) return;
-    done(DecodePreview(path, size));
+  pool_.start([latest = latest_, request, paths, size, done = std::move(done)] {
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+      if (latest->load() != request) return;
+      const QImage image = DecodePreview(paths.at(i), size);
+      if (!image.isNull()) return done(i, image);
+    }
+    if (latest->load() == request) done(-1, QImage());
   });
+}
+
+bool PreviewDecoder::Stop() {
+  latest_->fetch_add(1);
+  pool_.clear();
+  return pool_.waitForDone(0);
 }
 
 }  // namespace vexa

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <atomic>
@@ -22,10 +23,16 @@ class PreviewDecoder {
   PreviewDecoder(const PreviewDecoder&) = delete;
   PreviewDecoder& operator=(const PreviewDecoder&) = delete;
 
-  // Decodes `path` at `size` (DecodePreview) and hands the picture (null when
-  // it cannot be read) to `done`, on the worker thread. Every earlier request
-  // not yet begun is dropped, so `done` runs for it never.
-  void Decode(const QString& path, const QSize& size, std::function<void(const QImage&)> done);
+  // Decodes the first of `paths` that decodes at `size` (DecodePreview) and
+  // hands its position and picture to `done`, on the worker thread; -1 and a
+  // null picture when none does. Every earlier request not yet finished is
+  // dropped: its `done` never runs, and it tries no further path.
+  void Decode(const QStringList& paths, const QSize& size, std::function<void(qsizetype, const QImage&)> done);
+
+  // Drops every request. True when nothing is being decoded any more; false
+  // when a decode is under way, which cannot be cut short (the one picture
+  // under way ends when the decoder is done with it).
+  bool Stop();
 
  private:
   std::shared_ptr<std::atomic<quint64>> latest_;

@@ -4,7 +4,15 @@
 #include "support/pictures.h"
 #include "support/temp_env.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -34,12 +42,12 @@ class PreviewTest : public ::testing::Test {
 TEST_F(PreviewTest, ASinglePictureIsFoundWhateverTheCaseOfItsName) {
   Jpeg("ONE.JPG");
   const PreviewPlan plan = Plan("1 One");
-  EXPECT_EQ(plan.loads, QStringList{Shot("ONE.JPG")});
+  EXPECT_EQ(plan.candidates, QStringList{Shot("ONE.JPG")});
   EXPECT_TRUE(plan.shotList.isEmpty());
-  EXPECT_EQ(LastLoadable(plan.loads), Shot("ONE.JPG"));
+  EXPECT_EQ(FirstLoadable(plan.candidates), 0);
   // Without any picture the single path is still tried, and nothing loads.
-  EXPECT_EQ(Plan("2 Two").loads, QStringList{Shot("two.jpg")});
-  EXPECT_EQ(LastLoadable(Plan("2 Two").loads), "");
+  EXPECT_EQ(Plan("2 Two").candidates, QStringList{Shot("two.jpg")});
+  EXPECT_EQ(FirstLoadable(Plan("2 Two").candidates), -1);
 }
 
 TEST_F(PreviewTest, ASetListsItsJpegFilesSortedByName) {
@@ -51,7 +59,8 @@ TEST_F(PreviewTest, ASetListsItsJpegFilesSortedByName) {
   const PreviewPlan plan = Plan("2 Two");
   const QStringList expected = {Shot("Two/A.jpg"), Shot("Two/b.JPG"), Shot("Two/shot2.jpg"), Shot("Two/shot10.jpg")};
   EXPECT_EQ(plan.shotList, expected);
-  EXPECT_EQ(plan.loads, QStringList({Shot("two.jpg"), Shot("Two/A.jpg")}));
+  // The whole set first, in its order, then the single picture.
+  EXPECT_EQ(plan.candidates, expected + QStringList{Shot("two.jpg")});
 }
 
 TEST_F(PreviewTest, ASetWithoutJpegKeepsTheSinglePicture) {
@@ -59,7 +68,7 @@ TEST_F(PreviewTest, ASetWithoutJpegKeepsTheSinglePicture) {
   env.write("shots/one/readme.txt", "x");
   const PreviewPlan plan = Plan("1 One");
   EXPECT_TRUE(plan.shotList.isEmpty());
-  EXPECT_EQ(plan.loads, QStringList{Shot("one.jpg")});
+  EXPECT_EQ(plan.candidates, QStringList{Shot("one.jpg")});
 }
 
 TEST_F(PreviewTest, Game20ShowsTheSubstitutePicturesWhateverItsTitle) {
@@ -69,8 +78,8 @@ TEST_F(PreviewTest, Game20ShowsTheSubstitutePicturesWhateverItsTitle) {
   Jpeg("souledgc/2.jpg");
   Jpeg("kikaioh/1.jpg");
   const PreviewPlan plan = Plan("20 Anything At All");
-  EXPECT_EQ(plan.loads, QStringList({Shot("kikaioh.jpg"), Shot("souledgc.jpg"), Shot("souledgc/1.jpg")}));
   EXPECT_EQ(plan.shotList, QStringList({Shot("souledgc/1.jpg"), Shot("souledgc/2.jpg")}));
+  EXPECT_EQ(plan.candidates, plan.shotList + QStringList({Shot("souledgc.jpg"), Shot("kikaioh.jpg")}));
 }
 
 TEST_F(PreviewTest, AnEmptyRomsetListsTheScreenshotFolderItself) {
@@ -81,16 +90,16 @@ TEST_F(PreviewTest, AnEmptyRomsetListsTheScreenshotFolderItself) {
   for (const char* entry : {"3 No Romset", "150 Past The Table", "Zero"}) {
     const PreviewPlan plan = Plan(entry);
     EXPECT_EQ(plan.shotList, QStringList({Shot("a.jpg"), Shot("b.jpg")})) << entry;
-    EXPECT_EQ(plan.loads, QStringList({Shot(".jpg"), Shot("a.jpg")})) << entry;
+    EXPECT_EQ(plan.candidates, QStringList({Shot("a.jpg"), Shot("b.jpg"), Shot(".jpg")})) << entry;
   }
   // A slot without a bar is its own romset.
-  EXPECT_EQ(Plan("4 Without Bar").loads, QStringList{Shot("4 Without Bar.jpg")});
+  EXPECT_EQ(Plan("4 Without Bar").candidates, QStringList{Shot("4 Without Bar.jpg")});
 }
 
 TEST_F(PreviewTest, NoScreenshotFolderGivesNothingToShow) {
   const PreviewPlan plan = Plan("3 No Romset");
   EXPECT_TRUE(plan.shotList.isEmpty());
-  EXPECT_EQ(LastLoadable(plan.loads), "");
+  EXPECT_EQ(FirstLoadable(plan.candidates), -1);
 }
 
 TEST_F(PreviewTest, OnlyFilesQtCanReadWholeAreShown) {
@@ -98,20 +107,35 @@ TEST_F(PreviewTest, OnlyFilesQtCanReadWholeAreShown) {
   const QByteArray kBlueGif = QByteArray::fromHex(
       "474946383961010001008000000000ffffffff2c00000000010001000002024401003b");
   const QByteArray jpeg = test::PictureBytes(Qt::blue, {640, 480});
-  struct Case { const char* name; QByteArray bytes; bool shown; };
+  const QByteArray progressive = test::ProgressiveJpegBytes(Qt::blue, {640, 480});
+  // What a camera or an editor may append after the picture's end.
+  const QByteArray trailer = QByteArray("Exif trailer ") + QByteArray(200 * 1024, '\x5A');
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool looksLoadable;  // by its header, before decoding
+    bool shown;
+  };
   const Case cases[] = {
-      {"jpeg", jpeg, true},
-      {"png named .jpg", test::PictureBytes(Qt::blue, {64, 48}, "PNG"), true},
-      {"gif named .jpg", kBlueGif, true},
-      {"bmp named .jpg", test::PictureBytes(Qt::blue, {64, 48}, "BMP"), true},
-      {"jpeg cut in half", jpeg.left(jpeg.size() / 2), false},
-      {"png cut in half", test::PictureBytes(Qt::blue, {640, 480}, "PNG").left(200), false},
-      {"text", "not a picture at all", false},
-      {"empty", "", false},
+      {"jpeg", jpeg, true, true},
+      {"progressive jpeg", progressive, true, true},
+      {"jpeg with 200 KiB after its end", jpeg + trailer, true, true},
+      {"progressive jpeg with 200 KiB after its end", progressive + trailer, true, true},
+      {"png named .jpg", test::PictureBytes(Qt::blue, {64, 48}, "PNG"), true, true},
+      {"gif named .jpg", kBlueGif, true, true},
+      {"bmp named .jpg", test::PictureBytes(Qt::blue, {64, 48}, "BMP"), true, true},
+      // The header is whole, so only the decoding finds out.
+      {"jpeg cut in half", jpeg.left(jpeg.size() / 2), true, false},
+      {"progressive jpeg cut in half", progressive.left(progressive.size() / 2), true, false},
+      {"jpeg without its end marker", jpeg.left(jpeg.size() - 2), true, false},
+      {"png cut in half", test::PictureBytes(Qt::blue, {640, 480}, "PNG").left(200), true, false},
+      {"jpeg cut inside its header", jpeg.left(100), false, false},
+      {"text", "not a picture at all", false, false},
+      {"empty", "", false, false},
   };
   for (const Case& c : cases) {
     const QString path = env.write(QString("shots/%1.jpg").arg(c.name), c.bytes);
-    EXPECT_EQ(LooksLoadable(path), c.shown) << c.name;
+    EXPECT_EQ(LooksLoadable(path), c.looksLoadable) << c.name;
     const QImage image = DecodePreview(path, QSize(40, 30));
     EXPECT_EQ(!image.isNull(), c.shown) << c.name;
     if (c.shown) {
@@ -120,11 +144,102 @@ TEST_F(PreviewTest, OnlyFilesQtCanReadWholeAreShown) {
     }
   }
   EXPECT_FALSE(LooksLoadable(Shot("missing.jpg")));
+  EXPECT_TRUE(DecodePreview(Shot("missing.jpg"), QSize(40, 30)).isNull());
 }
 
-TEST_F(PreviewTest, TheLastLoadablePathWins) {
+// A picture's header may declare any size; the decoder makes room for it
+// before it finds out how little the file holds.
+TEST_F(PreviewTest, APictureDeclaringMorePixelsThanTheLimitIsRefusedUndecoded) {
+  ASSERT_EQ(kMaxPreviewPixels, 50'000'000);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool allowed;
+  };
+  const QByteArray baseline = test::PictureBytes(Qt::blue, {64, 64});
+  const QByteArray progressive = test::ProgressiveJpegBytes(Qt::blue, {64, 64});
+  const Case cases[] = {
+      {"baseline, 30000 x 30000", test::WithDeclaredSize(baseline, {30000, 30000}), false},
+      {"progressive, 30000 x 30000", test::WithDeclaredSize(progressive, {30000, 30000}), false},
+      {"progressive, 65535 x 800", test::WithDeclaredSize(progressive, {65535, 800}), false},
+      {"progressive, 7072 x 7071 (just over)", test::WithDeclaredSize(progressive, {7072, 7071}), false},
+      {"progressive, 7071 x 7071 (just under)", test::WithDeclaredSize(progressive, {7071, 7071}), true},
+      {"baseline, 4000 x 3000", test::WithDeclaredSize(baseline, {4000, 3000}), true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
+    const QString path = env.write(QString("shots/%1.jpg").arg(c.name), c.bytes);
+    EXPECT_EQ(LooksLoadable(path), c.allowed) << c.name;
+    if (!c.allowed) {
+      QElapsedTimer clock;
+      clock.start();
+      EXPECT_TRUE(DecodePreview(path, QSize(394, 285)).isNull()) << c.name;
+      EXPECT_LT(clock.elapsed(), 500) << c.name << ": decoded before being refused";
+    }
+  }
+  // A photograph's size is well within.
+  const QString photo = env.write("shots/photo.jpg", test::PictureBytes(Qt::blue, {4000, 3000}));
+  EXPECT_TRUE(LooksLoadable(photo));
+  EXPECT_FALSE(DecodePreview(photo, QSize(40, 30)).isNull());
+}
+
+TEST_F(PreviewTest, TheFirstLoadablePathWins) {
   const QString good = Jpeg("good.jpg");
   const QString broken = env.write("shots/broken.jpg", "junk");
-  EXPECT_EQ(LastLoadable({good, broken, Shot("missing.jpg")}), good);
-  EXPECT_EQ(LastLoadable({broken, good}), good);
+  EXPECT_EQ(FirstLoadable({Shot("missing.jpg"), broken, good}), 2);
+  EXPECT_EQ(FirstLoadable({good, broken}), 0);
+  EXPECT_EQ(FirstLoadable({broken, Shot("missing.jpg")}), -1);
 }
+
+#ifndef _WIN32
+namespace {
+
+// Sets a folder's modification time, as a change within one tick of the file
+// system's clock leaves it.
+void SetModified(const QString& folder, const QDateTime& when) {
+  const qint64 ms = when.toMSecsSinceEpoch();
+  const timespec times[2] = {{ms / 1000, (ms % 1000) * 1000000}, {ms / 1000, (ms % 1000) * 1000000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+}
+
+}  // namespace
+
+// The screenshot folder is listed again only when it has changed; a listing
+// taken just after a change is not trusted, since a second change within the
+// same tick of the clock would not show.
+TEST_F(PreviewTest, FolderNamesAreReadAgainOnlyWhenTheFolderChanges) {
+  const QString shots = env.appPath() + "shots" + kSep;
+  Jpeg("One.JPG");
+  Jpeg("two.jpg");
+  const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+  SetModified(shots, longAgo);
+  FolderNames names;
+  EXPECT_EQ(names.Resolve(shots, "one.jpg"), shots + "One.JPG");
+  EXPECT_EQ(names.Resolve(shots, "two.jpg"), shots + "two.jpg");
+  EXPECT_EQ(names.Resolve(shots, "three.jpg"), shots + "three.jpg");
+
+  // A new name in a folder whose time has not moved is not seen: nothing was listed.
+  Jpeg("Three.jpg");
+  SetModified(shots, longAgo);
+  EXPECT_EQ(names.Resolve(shots, "three.jpg"), shots + "three.jpg");
+  // Once the time moves, it is.
+  SetModified(shots, longAgo.addSecs(1));
+  EXPECT_EQ(names.Resolve(shots, "three.jpg"), shots + "Three.jpg");
+
+  // Listed at the moment of a change: listed again next time, even at the same time.
+  const QDateTime now = QDateTime::currentDateTime();
+  SetModified(shots, now);
+  EXPECT_EQ(names.Resolve(shots, "four.jpg"), shots + "four.jpg");
+  Jpeg("FOUR.jpg");
+  SetModified(shots, now);
+  EXPECT_EQ(names.Resolve(shots, "four.jpg"), shots + "FOUR.jpg");
+
+  // Game plans through the names see a set folder made meanwhile.
+  FolderNames planNames;
+  EXPECT_TRUE(PlanPreview(table, "1 One", env.appPath(), &planNames).shotList.isEmpty());
+  Jpeg("ONE/b.jpg");
+  Jpeg("ONE/a.jpg");
+  EXPECT_EQ(PlanPreview(table, "1 One", env.appPath(), &planNames).shotList,
+            QStringList({Shot("ONE/a.jpg"), Shot("ONE/b.jpg")}));
+}
+#endif
