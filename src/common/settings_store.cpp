@@ -136,6 +136,8 @@ void SettingsStore::load() {
   const QFileInfo info(iniPath_);
   // A fifo would block start-up for ever, a device may never end.
   if (info.exists() && !info.isFile() && !info.isDir()) return setAside("is not a regular file and was not read");
+  // A folder in its place holds no settings; a write says why it fails.
+  if (info.isDir()) return parse({});
   // Writing would replace settings we never saw.
   if (!reload()) return setAside("cannot be read");
 }
@@ -143,6 +145,10 @@ void SettingsStore::load() {
 bool SettingsStore::reload(QString* why) const {
   const Stamp stamp = StampOf(iniPath_);
   const QFileInfo info(iniPath_);
+  if (info.exists() && !info.isFile()) {
+    if (why) *why = QStringLiteral("it is not a regular file");
+    return false;
+  }
   const QByteArray bytes = info.isFile() ? ReadFileBytes(iniPath_) : QByteArray();
   if (bytes.isEmpty() && info.isFile() && info.size() > 0) {
     if (why) *why = QStringLiteral("it cannot be read");
@@ -159,10 +165,8 @@ void SettingsStore::refreshIfChanged() const {
   // be taken in then; and the registry is always current.
   if (registry_ || !writable_) return;
   if (StampOf(iniPath_) == stamp_) return;
-  // Only a regular file is read; anything else would block or never end.
-  const QFileInfo info(iniPath_);
-  if (info.exists() && !info.isFile()) return;
-  reload();  // a file that cannot be read now leaves what was read before
+  // A file that cannot be read now, or is no regular file, leaves what was read before.
+  reload();
 }
 
 void SettingsStore::parse(const QByteArray& bytes) const {
