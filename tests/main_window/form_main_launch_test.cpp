@@ -233,6 +233,27 @@ TEST_F(PlayTest, AGameListLineWithShellSyntaxRunsNothingButTheEmulator) {
 #endif
 }
 
+// An empty line of gamelist.txt names no game: Play starts nothing, writes
+// nothing and shows nothing, rather than game 0 and the emulator's error.
+TEST_F(PlayTest, AnEmptyGameListLineStartsNothing) {
+  env.settings().Set("Settings", "Close", "1");
+  env.write("gamelist.txt", "\r\n");
+  auto w = Start();
+  const QList<QListWidgetItem*> found = w->cmbGames->findItems("", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  w->cmbGames->setCurrentItem(found[0]);
+  const auto seen = Run([&] {
+    QTest::keyClick(w->cmbGames, Qt::Key_Return);
+    QTest::mouseClick(w->Image1, Qt::LeftButton);
+  });
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(w->LastLaunchPasses(), 0);
+  EXPECT_TRUE(w->isVisible());
+  QThread::msleep(100);
+  EXPECT_TRUE(standIn.Runs().isEmpty());
+  EXPECT_FALSE(env.exists("output.txt"));
+}
+
 TEST_F(PlayTest, DuringTheWaitTheWindowTakesNoInputAndClosesOnlyAfterIt) {
   auto w = Start();
   w->cmbGames->setCurrentRow(5);
