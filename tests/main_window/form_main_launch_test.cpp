@@ -311,6 +311,7 @@ TEST_F(PlayTest, WhatCannotStartIsReportedAndCostsNoWaitAndNoHandOver) {
 #endif
     ASSERT_EQ(seen.size(), 1u) << c.name;
     EXPECT_EQ(seen[0].title, "VeXa Front End") << c.name;
+    EXPECT_EQ(seen[0].icon, QMessageBox::Information) << c.name;  // as every box of the front end
     EXPECT_TRUE(seen[0].text.contains(Emulator())) << seen[0].text.toStdString();
     EXPECT_TRUE(seen[0].text.contains(c.reason)) << seen[0].text.toStdString();
     ASSERT_TRUE(test::StandIn::InstallAs(Emulator()));
