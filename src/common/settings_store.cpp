@@ -251,6 +251,12 @@ QString SettingsStore::Get(const QString& section, const QString& key, const QSt
   return result;
 }
 
+std::optional<QString> SettingsStore::Find(const QString& section, const QString& key) const {
+  std::optional<QString> result = value(section, key);
+  seen_.insert(Id(EscapeKey(section), EscapeKey(key)), result);
+  return result;
+}
+
 void SettingsStore::Set(const QString& section, const QString& key, const QString& value) {
   const QString escapedSection = EscapeKey(section);
   const QString escapedKey = EscapeKey(key);

@@ -42,6 +42,10 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   QString Get(const QString& section, const QString& key, const QString& defaultValue) const;
+  // The stored text; none when the key is missing. For a default that is no
+  // constant (it changes while the program runs): a later Set of a key read
+  // missing here is always a change, whatever its value.
+  std::optional<QString> Find(const QString& section, const QString& key) const;
   // A value equal to the one this program last read or wrote for the key is no
   // change, and is not written: the other program may have changed it since.
   void Set(const QString& section, const QString& key, const QString& value);
@@ -116,7 +120,8 @@ class SettingsStore {
   mutable Stamp stamp_;
   // The value this program last read or wrote per key (escaped section and key):
   // what a Set is compared with. A key read while missing holds the default given.
-  mutable QHash<QString, QString> seen_;
+  // A key read missing through Find holds none.
+  mutable QHash<QString, std::optional<QString>> seen_;
   // This program's changes not yet written, in the order they were made.
   QList<Change> changes_;
   bool writable_ = true;

@@ -295,3 +295,29 @@ TEST_F(TwoStores, AWriteWaitsForTheLock) {
   EXPECT_TRUE(ReadAll(path).contains("\nClose=1\n"));
   EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
 }
+
+// A value equal to what the program was given is no change, with one exception:
+// a key found missing, whose caller's fallback follows something else (the
+// bezel's background follows the preview), is written whatever its value.
+TEST(SettingsStore, WhatCountsAsAChange) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  WriteAll(path, "[Settings]\nClose=1\n");
+  SettingsStore s(path);
+  EXPECT_EQ(s.Get("Settings", "Close", "0"), "1");
+  EXPECT_EQ(s.Get("Settings", "Bezel", "0"), "0");
+  EXPECT_EQ(s.GetNumber("Settings", "GameSetting", 1), 1);
+  s.Set("Settings", "Close", "1");
+  s.Set("Settings", "Bezel", "0");
+  s.Set("Settings", "GameSetting", "1");
+  EXPECT_FALSE(s.HasChanges());
+  EXPECT_FALSE(s.Find("BG", "11 Street Fighter EX 2 PLUS (JP 990611)").has_value());
+  s.Set("BG", "11 Street Fighter EX 2 PLUS (JP 990611)", "/shots/sfex2.jpg");
+  // Never read, and not what the file holds: a change.
+  s.Set("Settings", "LastUsedRenderer", "0");
+  EXPECT_TRUE(s.HasChanges());
+  ASSERT_TRUE(s.Sync());
+  EXPECT_EQ(ReadAll(path),
+            "[Settings]\nClose=1\nLastUsedRenderer=0\n[BG]\n"
+            "11%20Street%20Fighter%20EX%202%20PLUS%20%28JP%20990611%29=/shots/sfex2.jpg\n");
+}
