@@ -5,7 +5,8 @@
 // instruction. The goal is a ratio of at most 1.2. The former start
 // (QProcess::startDetached) is timed too, for comparison.
 //
-// Usage: launch_bench [runs]   (21 runs by default)
+// Usage: launch_bench [runs]   (41 runs by default; the starts of one run follow
+// each other, so that a busy machine weighs on all three alike)
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "common/settings_store.h"
@@ -65,6 +66,8 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 // The same program, started bare: its output to the file, nothing else.
 double SpawnMs(const QByteArray& program, const QByteArray& output) {
   QFile::remove(QString::fromLocal8Bit(output));
@@ -108,7 +111,7 @@ double PlayMs(formMain& window, const QString& output) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
 
   QTemporaryDir root;
   const QString appPath = root.path() + QStringLiteral("/emu/");
@@ -129,8 +132,9 @@ int main(int argc, char** argv) {
   NullPlatform platform;
   formMain window(settings, platform, Layout::Wide);
   window.Load();
-  // The emulator prints at once, so the wait ends after its first pass.
-  window.SetLaunchPassLength(1);
+  // The wait begins with a pass in which the front end sleeps, as it does for a
+  // second by default; the emulator prints at once, so the wait ends after it.
+  window.SetLaunchPassLength(100);
   window.show();
   QApplication::processEvents();
   window.cmbGames->setFocus();
@@ -141,16 +145,22 @@ int main(int argc, char** argv) {
   PlayMs(window, output);
   SpawnMs(program, QFile::encodeName(bare));
   StartDetachedMs(emulator, bare);
+  // A start's aftermath (a forked copy of this process going away) must not
+  // weigh on the next start: each begins after a pause.
+  const auto settle = [] { QThread::msleep(50); };
   for (int i = 0; i < runs; ++i) {
     play.push_back(PlayMs(window, output));
+    settle();
     spawn.push_back(SpawnMs(program, QFile::encodeName(bare)));
+    settle();
     detached.push_back(StartDetachedMs(emulator, bare));
+    settle();
   }
   const double ratio = Median(play) / Median(spawn);
-  std::printf("median of %d runs, until the emulator runs\n", runs);
-  std::printf("  Enter in the game list:          %8.3f ms\n", Median(play));
-  std::printf("  bare posix_spawn:                %8.3f ms\n", Median(spawn));
-  std::printf("  QProcess::startDetached:         %8.3f ms\n", Median(detached));
+  std::printf("%d runs, until the emulator runs    median      least\n", runs);
+  std::printf("  Enter in the game list:          %8.3f ms %8.3f ms\n", Median(play), Least(play));
+  std::printf("  bare posix_spawn:                %8.3f ms %8.3f ms\n", Median(spawn), Least(spawn));
+  std::printf("  QProcess::startDetached:         %8.3f ms %8.3f ms\n", Median(detached), Least(detached));
   std::printf("Enter / bare posix_spawn: %.2f (goal: at most 1.2 -> %s)\n", ratio, ratio <= 1.2 ? "met" : "NOT met");
   return ratio <= 1.2 ? 0 : 1;
 }
