@@ -1,8 +1,16 @@
 #include "common/settings_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace vexa {
 
@@ -76,6 +84,10 @@ QString NameOfFileKey(QStringView text) {
 
 QStringView TrimmedView(QStringView text) { return text.trimmed(); }
 
+// How long a write waits for the other program's write to end. A lock left by a
+// program that died is taken over at once.
+constexpr int kLockWaitMs = 5000;
+
 
 }  // namespace
 
@@ -94,6 +106,26 @@ SettingsStore::SettingsStore(const QString& iniPath) : iniPath_(iniPath) { load(
 
 SettingsStore::~SettingsStore() = default;
 
+SettingsStore::Stamp SettingsStore::StampOf(const QString& path) {
+  Stamp stamp;
+#ifdef Q_OS_UNIX
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.size = st.st_size;
+  stamp.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.inode = st.st_ino;
+  stamp.device = st.st_dev;
+#else
+  const QFileInfo info(path);
+  if (!info.exists()) return stamp;
+  stamp.exists = true;
+  stamp.size = info.size();
+  stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#endif
+  return stamp;
+}
+
 void SettingsStore::load() {
   // A settings file we cannot take in is left alone: not read, not written over.
   const auto setAside = [this](const char* why) {
@@ -104,9 +136,40 @@ void SettingsStore::load() {
   const QFileInfo info(iniPath_);
   // A fifo would block start-up for ever, a device may never end.
   if (info.exists() && !info.isFile() && !info.isDir()) return setAside("is not a regular file and was not read");
-  const QByteArray bytes = ReadFileBytes(iniPath_);
+  // A folder in its place holds no settings; a write says why it fails.
+  if (info.isDir()) return parse({});
   // Writing would replace settings we never saw.
-  if (bytes.isEmpty() && info.isFile() && info.size() > 0) return setAside("cannot be read");
+  if (!reload()) return setAside("cannot be read");
+}
+
+bool SettingsStore::reload(QString* why) const {
+  const Stamp stamp = StampOf(iniPath_);
+  const QFileInfo info(iniPath_);
+  if (info.exists() && !info.isFile()) {
+    if (why) *why = QStringLiteral("it is not a regular file");
+    return false;
+  }
+  const QByteArray bytes = info.isFile() ? ReadFileBytes(iniPath_) : QByteArray();
+  if (bytes.isEmpty() && info.isFile() && info.size() > 0) {
+    if (why) *why = QStringLiteral("it cannot be read");
+    return false;
+  }
+  parse(bytes);
+  stamp_ = stamp;
+  for (const Change& change : changes_) apply(change);
+  return true;
+}
+
+void SettingsStore::refreshIfChanged() const {
+  // The file as it was at the start stays the program's view when it could not
+  // be taken in then; and the registry is always current.
+  if (registry_ || !writable_) return;
+  if (StampOf(iniPath_) == stamp_) return;
+  // A file that cannot be read now, or is no regular file, leaves what was read before.
+  reload();
+}
+
+void SettingsStore::parse(const QByteArray& bytes) const {
   encoding_ = TextEncoding::Utf8;
   const QString text = bytes.isEmpty() ? QString() : DecodeText(bytes, &encoding_);
   // A new file, or one of plain ASCII, is written in UTF-8 on every system.
@@ -139,9 +202,7 @@ void SettingsStore::load() {
   }
 }
 
-SettingsStore::Line* SettingsStore::find(const QString& section, const QString& key) {
-  const QString escapedSection = EscapeKey(section);
-  const QString escapedKey = EscapeKey(key);
+SettingsStore::Line* SettingsStore::find(const QString& escapedSection, const QString& escapedKey) const {
   // The last of repeated sections or keys wins, as in other INI readers.
   for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
     if (s->name != escapedSection) continue;
@@ -152,55 +213,82 @@ SettingsStore::Line* SettingsStore::find(const QString& section, const QString& 
   return nullptr;
 }
 
-std::optional<QString> SettingsStore::value(const QString& section, const QString& key) const {
-  if (registry_) {
-    const QVariant v = registry_->value(EscapeKey(section) + u'/' + EscapeKey(key));
-    if (!v.isValid()) return std::nullopt;
-    return v.toString();
-  }
-  // find() changes nothing; it is shared with Set().
-  const Line* line = const_cast<SettingsStore*>(this)->find(section, key);
-  if (!line) return std::nullopt;
-  return line->value;
-}
-
-QString SettingsStore::Get(const QString& section, const QString& key, const QString& defaultValue) const {
-  return value(section, key).value_or(defaultValue);
-}
-
-void SettingsStore::Set(const QString& section, const QString& key, const QString& value) {
-  if (registry_) {
-    registry_->setValue(EscapeKey(section) + u'/' + EscapeKey(key), value);
-    return;
-  }
-  // A line end in a value would start a line of its own.
-  const QString oneLine = OneLine(value);
-  const QString escapedSection = EscapeKey(section);
-  const QString escapedKey = EscapeKey(key);
-  const QString lineText = FileKey(escapedKey) + u'=' + oneLine;
-  if (Line* existing = find(section, key)) {
-    if (existing->value == oneLine) return;
-    *existing = Line{lineText, escapedKey, oneLine, true};
-    dirty_ = true;
+void SettingsStore::apply(const Change& change) const {
+  const QString lineText = FileKey(change.key) + u'=' + change.value;
+  if (Line* existing = find(change.section, change.key)) {
+    // A line that already says so stays as it is written.
+    if (existing->value != change.value) *existing = Line{lineText, change.key, change.value, true};
     return;
   }
   auto s = std::find_if(sections_.rbegin(), sections_.rend(),
-                        [&](const Section& candidate) { return candidate.name == escapedSection; });
+                        [&](const Section& candidate) { return candidate.name == change.section; });
   if (s == sections_.rend()) {
-    sections_.append(Section{escapedSection, {Line{u'[' + FileKey(escapedSection) + u']', {}, {}, false}}});
+    sections_.append(Section{change.section, {Line{u'[' + FileKey(change.section) + u']', {}, {}, false}}});
     s = sections_.rbegin();
   }
   // After the section's last entry, so a blank line that parts it from the next stays last.
   auto& lines = s->lines;
   qsizetype at = lines.size();
   while (at > 1 && !lines[at - 1].isEntry && TrimmedView(lines[at - 1].text).isEmpty()) --at;
-  lines.insert(at, Line{lineText, escapedKey, oneLine, true});
-  dirty_ = true;
+  lines.insert(at, Line{lineText, change.key, change.value, true});
+}
+
+std::optional<QString> SettingsStore::value(const QString& section, const QString& key) const {
+  if (registry_) {
+    const QVariant v = registry_->value(EscapeKey(section) + u'/' + EscapeKey(key));
+    if (!v.isValid()) return std::nullopt;
+    return v.toString();
+  }
+  refreshIfChanged();
+  const Line* line = find(EscapeKey(section), EscapeKey(key));
+  if (!line) return std::nullopt;
+  return line->value;
+}
+
+QString SettingsStore::Get(const QString& section, const QString& key, const QString& defaultValue) const {
+  const QString result = value(section, key).value_or(defaultValue);
+  seen_.insert(Id(EscapeKey(section), EscapeKey(key)), result);
+  return result;
+}
+
+std::optional<QString> SettingsStore::Find(const QString& section, const QString& key) const {
+  std::optional<QString> result = value(section, key);
+  seen_.insert(Id(EscapeKey(section), EscapeKey(key)), result);
+  return result;
+}
+
+void SettingsStore::Set(const QString& section, const QString& key, const QString& value) {
+  const QString escapedSection = EscapeKey(section);
+  const QString escapedKey = EscapeKey(key);
+  const QString id = Id(escapedSection, escapedKey);
+  // A line end in a value would start a line of its own.
+  const QString stored = registry_ ? value : OneLine(value);
+  const auto change = std::find_if(changes_.begin(), changes_.end(), [&](const Change& c) {
+    return c.section == escapedSection && c.key == escapedKey;
+  });
+  if (change == changes_.end()) {
+    const auto seen = seen_.constFind(id);
+    if (seen != seen_.cend() ? *seen == stored : this->value(section, key) == stored) {
+      seen_.insert(id, stored);
+      return;
+    }
+  }
+  seen_.insert(id, stored);
+  if (registry_) {
+    // The registry keeps each value on its own: writing it is all there is.
+    registry_->setValue(escapedSection + u'/' + escapedKey, stored);
+    return;
+  }
+  if (change != changes_.end()) change->value = stored;
+  else changes_.append(Change{escapedSection, escapedKey, stored});
+  apply(Change{escapedSection, escapedKey, stored});
 }
 
 std::optional<double> SettingsStore::GetNumber(const QString& section, const QString& key,
                                                double defaultValue) const {
   const std::optional<QString> text = value(section, key);
+  // What the caller was given, for telling a later Set of the same value from a change.
+  seen_.insert(Id(EscapeKey(section), EscapeKey(key)), text.value_or(NumberText(defaultValue)));
   if (!text) return defaultValue;
   if (!HasLeadingNumber(*text)) return std::nullopt;
   return ParseLeadingNumber(*text);
@@ -213,24 +301,33 @@ bool SettingsStore::Sync(QString* error) {
     if (error) *error = QStringLiteral("The settings could not be saved in the registry.");
     return false;
   }
-  if (!dirty_ || !writable_) return true;
-  QString text;
-  for (const Section& section : sections_) {
-    for (const Line& line : section.lines) text += line.text + lineEnd_;
-  }
-  QString reason;
-  const QString folder = QFileInfo(iniPath_).absolutePath();
-  bool written = QDir().mkpath(folder);
-  if (!written) reason = QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder));
-  else written = WriteFileAtomic(iniPath_, EncodeText(text, encoding_), &reason);
-  if (!written) {
+  if (changes_.isEmpty() || !writable_) return true;
+  const auto fail = [&](const QString& reason) {
     if (error) {
       *error = QStringLiteral("The settings could not be saved to %1: %2.")
                    .arg(QDir::toNativeSeparators(iniPath_), reason);
     }
     return false;
+  };
+  const QString folder = QFileInfo(iniPath_).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    return fail(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
   }
-  dirty_ = false;
+  // The other program writes the same file: one at a time, each on top of what
+  // the other wrote. A lock that cannot even be created (a read-only folder)
+  // leaves the write to report why it failed.
+  QLockFile lock(iniPath_ + QStringLiteral(".lock"));
+  if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+    return fail(QStringLiteral("another program kept the file locked"));
+  }
+  if (QString why; !reload(&why)) return fail(why);
+  QString text;
+  for (const Section& section : sections_) {
+    for (const Line& line : section.lines) text += line.text + lineEnd_;
+  }
+  if (QString reason; !WriteFileAtomic(iniPath_, EncodeText(text, encoding_), &reason)) return fail(reason);
+  stamp_ = StampOf(iniPath_);
+  changes_.clear();
   return true;
 }
 

@@ -11,9 +11,16 @@
 // a value is everything after the first "=", kept exactly as written (by hand
 // or by the program), so paths with ",", ";", quotes or backslashes stay whole.
 // Lines the store does not change are written back as they were.
+//
+// Both programs of the front end may run at once on the same file. Each store
+// keeps only the keys its own program changed since it read them; a write takes
+// a lock that the other program's store honours, reads the file afresh, puts in
+// those keys alone and replaces the file. A read of a key first takes in the
+// file again when it changed on disk, so what the other program wrote is seen.
 
 #include "common/text.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -35,14 +42,23 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   QString Get(const QString& section, const QString& key, const QString& defaultValue) const;
+  // The stored text; none when the key is missing. For a default that is no
+  // constant (it changes while the program runs): a later Set of a key read
+  // missing here is always a change, whatever its value.
+  std::optional<QString> Find(const QString& section, const QString& key) const;
+  // A value equal to the one this program last read or wrote for the key is no
+  // change, and is not written: the other program may have changed it since.
   void Set(const QString& section, const QString& key, const QString& value);
   // The stored text read by the leading-number rule; the default when the key is
   // missing; no value when the stored text is no number (the caller skips its step).
   std::optional<double> GetNumber(const QString& section, const QString& key, double defaultValue) const;
 
-  // Writes pending changes to disk. False when they could not be written; then
-  // `error` names the file and says why.
+  // Writes this program's changes to disk, keeping every other key as the file
+  // now holds it. False when they could not be written; then `error` names the
+  // file and says why, and the changes are kept for the next Sync.
   bool Sync(QString* error = nullptr);
+  // True while there are changes that Sync has not written.
+  bool HasChanges() const { return !changes_.isEmpty(); }
 
   // What the user should be told about the store at start-up: the settings file
   // was something other than a regular file (a fifo, a device), so it was taken
@@ -64,20 +80,50 @@ class SettingsStore {
     QList<Line> lines; // the header line first, when there is one
   };
 
+  // What tells a changed file from the one read last: a write by the other
+  // program replaces the file, so its identity changes even within one tick.
+  struct Stamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Change {
+    QString section;  // escaped, as in Section::name
+    QString key;      // escaped, as in Line::key
+    QString value;
+  };
+
+  static Stamp StampOf(const QString& path);
   void load();
-  Line* find(const QString& section, const QString& key);
+  // Takes in the file's current content with this program's changes on top.
+  // False when the file is there but cannot be read (nothing is changed then).
+  bool reload(QString* why = nullptr) const;
+  void refreshIfChanged() const;
+  void parse(const QByteArray& bytes) const;
+  void apply(const Change& change) const;
+  Line* find(const QString& section, const QString& key) const;
   std::optional<QString> value(const QString& section, const QString& key) const;
+  static QString Id(const QString& section, const QString& key) { return section + u'\n' + key; }
 
   std::unique_ptr<QSettings> registry_;  // Windows registry; the INI members are unused then
   QString iniPath_;
-  TextEncoding encoding_ = TextEncoding::Utf8;
+  mutable TextEncoding encoding_ = TextEncoding::Utf8;
 #ifdef _WIN32
-  QString lineEnd_ = QStringLiteral("\r\n");
+  mutable QString lineEnd_ = QStringLiteral("\r\n");
 #else
-  QString lineEnd_ = QStringLiteral("\n");
+  mutable QString lineEnd_ = QStringLiteral("\n");
 #endif
-  QList<Section> sections_;
-  bool dirty_ = false;
+  mutable QList<Section> sections_;
+  mutable Stamp stamp_;
+  // The value this program last read or wrote per key (escaped section and key):
+  // what a Set is compared with. A key read while missing holds the default given.
+  // A key read missing through Find holds none.
+  mutable QHash<QString, std::optional<QString>> seen_;
+  // This program's changes not yet written, in the order they were made.
+  QList<Change> changes_;
   bool writable_ = true;
   QString startupProblem_;
 };

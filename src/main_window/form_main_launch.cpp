@@ -115,7 +115,7 @@ void formMain::ConnectPlay() {
 bool formMain::StartProgram(const EmulatorStart& start) {
   QString reason;
   if (platform_.StartEmulator(start, &reason)) return true;
-  QMessageBox box(QMessageBox::Warning, QString(kProgramTitle),
+  QMessageBox box(QMessageBox::Information, QString(kProgramTitle),
                   QStringLiteral("The program '%1' could not be started:\n%2").arg(start.program, reason),
                   QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
@@ -136,27 +136,33 @@ void formMain::Play() {
   ApplyControllerCopy(AppPath, entry, perGame);
   const LaunchPlan plan = PlanLaunch(AppPath, entry, perGame, Option3->isChecked());
 
-  const QString batchPath = AppPath + QStringLiteral("VexaFE.bat");
   const QString outputPath = AppPath + QStringLiteral("output.txt");
   DeleteFileQuiet(outputPath);
-  DeleteFileQuiet(batchPath);
-  const bool batchWritten = WriteFileAtomic(batchPath, BatchFileBytes(emulatorPath_, plan)) && FileExists(batchPath);
 
   EmulatorStart start;
   start.program = emulatorPath_;
   start.arguments = EmulatorArguments(plan);
   start.argumentText = ArgumentText(plan);
   start.workingFolder = AppPath;
-  if (batchWritten) {
-    start.batchFile = batchPath;
-    start.outputFile = outputPath;
-  }
+#ifdef _WIN32
+  // Only the command interpreter runs the batch file, and only it sends the
+  // emulator's output to the file there.
+  const QString batchPath = AppPath + QStringLiteral("VexaFE.bat");
+  DeleteFileQuiet(batchPath);
+  const bool outputCaptured =
+      WriteFileAtomic(batchPath, BatchFileBytes(emulatorPath_, plan)) && FileExists(batchPath);
+  if (outputCaptured) start.batchFile = batchPath;
+#else
+  // The emulator is started itself, its output going straight to the file.
+  const bool outputCaptured = true;
+#endif
+  if (outputCaptured) start.outputFile = outputPath;
   // Nothing runs: neither wait nor hand over for a game that did not start.
   if (!StartProgram(start)) return;
 
   // Without the batch file there is no output to watch: hand over at once.
   bool closeRequested = false;
-  if (batchWritten) {
+  if (outputCaptured) {
     const OutputSummary output = WaitForSignsOfLife(&closeRequested);
     if (output.reportsError) {
       const ErrorReport report = ReportOfOutput(output);

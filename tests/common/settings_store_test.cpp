@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -165,4 +169,155 @@ TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
     EXPECT_TRUE(error.contains(path == folder ? "not a regular file" : "read-only")) << error.toStdString();
   }
   EXPECT_EQ(ReadAll(readOnly), "[Settings]\nClose=0\n");
+}
+
+// Both programs run at once on one settings file; each has its own store.
+class TwoStores : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.path() + "/VexaFE/VexaFE.ini";
+    WriteAll(path,
+             "; kept as written\n[Settings]\nAppPath=/emu/\nListAvailableGames=0\nLastUsedGame=3\n"
+             "Close=0\n\n[BG]\nSize=2\n");
+  }
+  QTemporaryDir dir;
+  QString path;
+};
+
+// The program that closes last writes only what it changed, not the whole
+// snapshot it read at its start.
+TEST_F(TwoStores, AWriteKeepsWhatTheOtherProgramWroteSince) {
+  SettingsStore compact(path);
+  SettingsStore wide(path);
+  // What the compact program reads at its start.
+  EXPECT_EQ(compact.GetNumber("Settings", "LastUsedGame", 0), 3);
+  EXPECT_EQ(compact.GetNumber("Settings", "Close", 0), 0);
+  EXPECT_EQ(compact.GetNumber("Settings", "Bezel", 0), 0);
+  EXPECT_EQ(compact.Get("Settings", "LastUsedVersion", "0.5"), "0.5");
+
+  // The wide program's setup dialog, bezel window and shut-down.
+  wide.Set("Settings", "ListAvailableGames", "1");
+  wide.Set("Settings", "StartTrainer", "1");
+  wide.Set("BG", "Size", "4");
+  wide.Set("BG", "11 Street Fighter EX 2 PLUS (JP 990611)", "/pics/sfex2.jpg");
+  wide.Set("Settings", "LastUsedGame", "7");
+  wide.Set("Settings", "Bezel", "1");
+  ASSERT_TRUE(wide.Sync());
+
+  // The compact program's shut-down: its selection and switches as they were,
+  // and one switch the user changed there.
+  compact.Set("Settings", "LastUsedGame", "3");
+  compact.Set("Settings", "Bezel", "0");
+  compact.Set("Settings", "Close", "1");
+  compact.Set("Settings", "LastUsedVersion", "1.1");
+  ASSERT_TRUE(compact.Sync());
+
+  EXPECT_EQ(ReadAll(path),
+            "; kept as written\n[Settings]\nAppPath=/emu/\nListAvailableGames=1\nLastUsedGame=7\n"
+            "Close=1\nStartTrainer=1\nBezel=1\nLastUsedVersion=1.1\n\n[BG]\nSize=4\n"
+            "11%20Street%20Fighter%20EX%202%20PLUS%20%28JP%20990611%29=/pics/sfex2.jpg\n");
+}
+
+TEST_F(TwoStores, AReadSeesTheOtherProgramsWriteAndKeepsOwnChanges) {
+  SettingsStore compact(path);
+  SettingsStore wide(path);
+  EXPECT_EQ(compact.GetNumber("Settings", "ListAvailableGames", 0), 0);
+  compact.Set("Settings", "Close", "1");  // not written yet
+
+  wide.Set("Settings", "ListAvailableGames", "1");
+  wide.Set("Settings", "Close", "0");  // what it read: no change
+  ASSERT_TRUE(wide.Sync());
+
+  // The setup dialog's Load and the catalogue in the compact program.
+  EXPECT_EQ(compact.GetNumber("Settings", "ListAvailableGames", 0), 1);
+  EXPECT_EQ(compact.Get("Settings", "Close", ""), "1");
+  // Having seen the new value, setting it again is no change of this program.
+  compact.Set("Settings", "ListAvailableGames", "1");
+  ASSERT_TRUE(compact.Sync());
+  SettingsStore later(path);
+  EXPECT_EQ(later.Get("Settings", "ListAvailableGames", ""), "1");
+  EXPECT_EQ(later.Get("Settings", "Close", ""), "1");
+  EXPECT_FALSE(compact.HasChanges());
+}
+
+// The other program's file keeps its encoding and line ends when this one writes.
+TEST_F(TwoStores, TheFileOnDiskDecidesEncodingAndLineEnds) {
+  SettingsStore compact(path);
+  EXPECT_EQ(compact.Get("Settings", "AppPath", ""), "/emu/");
+  WriteAll(path, "[Settings]\r\nAppPath=/roms/caf\xe9/\r\nClose=0\r\n");
+  compact.Set("Settings", "Close", "1");
+  ASSERT_TRUE(compact.Sync());
+  EXPECT_EQ(ReadAll(path), "[Settings]\r\nAppPath=/roms/caf\xe9/\r\nClose=1\r\n");
+}
+
+// Many writes of two programs at once: each finds the other's keys in place.
+TEST_F(TwoStores, WritesAtTheSameTimeLoseNothing) {
+  constexpr int kWrites = 15;
+  const auto writer = [this](const char* prefix) {
+    SettingsStore store(path);
+    for (int i = 0; i < kWrites; ++i) {
+      store.Set("BG", QString("%1 %2").arg(prefix).arg(i), QString::number(i));
+      EXPECT_TRUE(store.Sync());
+    }
+  };
+  std::thread a(writer, "a");
+  std::thread b(writer, "b");
+  a.join();
+  b.join();
+  SettingsStore after(path);
+  for (int i = 0; i < kWrites; ++i) {
+    EXPECT_EQ(after.Get("BG", QString("a %1").arg(i), "lost"), QString::number(i));
+    EXPECT_EQ(after.Get("BG", QString("b %1").arg(i), "lost"), QString::number(i));
+  }
+  EXPECT_EQ(after.Get("Settings", "LastUsedGame", ""), "3");
+}
+
+// A write waits for the other program's write to end; one that never ends is
+// reported, and the change stays for the next write.
+TEST_F(TwoStores, AWriteWaitsForTheLock) {
+  SettingsStore store(path);
+  store.Set("Settings", "Close", "1");
+  QLockFile other(path + ".lock");
+  ASSERT_TRUE(other.tryLock(0));
+  QString error;
+  EXPECT_FALSE(store.Sync(&error));
+  EXPECT_TRUE(error.contains(path) && error.contains("locked")) << error.toStdString();
+  EXPECT_TRUE(store.HasChanges());
+
+  std::thread unlock([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.unlock();
+  });
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_TRUE(store.Sync(&error)) << error.toStdString();
+  unlock.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(250));
+  EXPECT_TRUE(ReadAll(path).contains("\nClose=1\n"));
+  EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+}
+
+// A value equal to what the program was given is no change, with one exception:
+// a key found missing, whose caller's fallback follows something else (the
+// bezel's background follows the preview), is written whatever its value.
+TEST(SettingsStore, WhatCountsAsAChange) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  WriteAll(path, "[Settings]\nClose=1\n");
+  SettingsStore s(path);
+  EXPECT_EQ(s.Get("Settings", "Close", "0"), "1");
+  EXPECT_EQ(s.Get("Settings", "Bezel", "0"), "0");
+  EXPECT_EQ(s.GetNumber("Settings", "GameSetting", 1), 1);
+  s.Set("Settings", "Close", "1");
+  s.Set("Settings", "Bezel", "0");
+  s.Set("Settings", "GameSetting", "1");
+  EXPECT_FALSE(s.HasChanges());
+  EXPECT_FALSE(s.Find("BG", "11 Street Fighter EX 2 PLUS (JP 990611)").has_value());
+  s.Set("BG", "11 Street Fighter EX 2 PLUS (JP 990611)", "/shots/sfex2.jpg");
+  // Never read, and not what the file holds: a change.
+  s.Set("Settings", "LastUsedRenderer", "0");
+  EXPECT_TRUE(s.HasChanges());
+  ASSERT_TRUE(s.Sync());
+  EXPECT_EQ(ReadAll(path),
+            "[Settings]\nClose=1\nLastUsedRenderer=0\n[BG]\n"
+            "11%20Street%20Fighter%20EX%202%20PLUS%20%28JP%20990611%29=/shots/sfex2.jpg\n");
 }

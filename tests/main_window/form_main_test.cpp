@@ -210,7 +210,8 @@ TEST_F(MainWindowTest, TheListAlwaysKeepsASelectedLine) {
     EXPECT_EQ(list->currentRow(), c.selected) << c.what;
   }
   w->close();
-  EXPECT_EQ(env.settings().Get("Settings", "LastUsedGame", "?"), "0");
+  // Start-up read no position (so 0): the same position is no change to write.
+  EXPECT_EQ(env.settings().Get("Settings", "LastUsedGame", "0"), "0");
 }
 
 TEST_F(MainWindowTest, ShutDownSavesTheState) {
@@ -222,13 +223,15 @@ TEST_F(MainWindowTest, ShutDownSavesTheState) {
   w->UseBezel = 1;
   w->UseGameSetting = 0;
   w->close();
-  SettingsStore& s = env.settings();
-  EXPECT_EQ(s.Get("Settings", "LastUsedGame", "?"), "3");
-  EXPECT_EQ(s.Get("Settings", "Close", "?"), "1");
-  EXPECT_EQ(s.Get("Settings", "LastUsedVersion", "?"), "0.5");
-  EXPECT_EQ(s.Get("Settings", "Bezel", "?"), "1");
-  EXPECT_EQ(s.Get("Settings", "GameSetting", "?"), "0");
-  EXPECT_EQ(s.Get("Settings", "LastUsedRenderer", "?"), "0");
+  // What the next start reads, with start-up's defaults, from the file itself. A
+  // value equal to what start-up read is no change and is left as the file has it.
+  SettingsStore s(env.settingsPath());
+  EXPECT_EQ(s.Get("Settings", "LastUsedGame", "0"), "3");
+  EXPECT_EQ(s.Get("Settings", "Close", "0"), "1");
+  EXPECT_EQ(s.Get("Settings", "LastUsedVersion", "0.5"), "0.5");
+  EXPECT_EQ(s.Get("Settings", "Bezel", "0"), "1");
+  EXPECT_EQ(s.Get("Settings", "GameSetting", "1"), "0");
+  EXPECT_EQ(s.Get("Settings", "LastUsedRenderer", "0"), "0");
 }
 
 // The settings file is a fifo: start-up neither hangs nor stays silent, and says it once.

@@ -43,7 +43,8 @@ void StoreSizeIndex(SettingsStore& settings, int index) {
 
 QString StoredBackground(const SettingsStore& settings, const QString& entryText, const QString& fallback) {
   if (entryText.isEmpty()) return fallback;
-  return settings.Get(QString(kBezelSection), entryText, fallback);
+  // The fallback follows the preview: a choice that equals it now must still be kept.
+  return settings.Find(QString(kBezelSection), entryText).value_or(fallback);
 }
 
 void StoreBackground(SettingsStore& settings, const QString& entryText, const QString& path) {

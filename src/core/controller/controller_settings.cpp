@@ -278,6 +278,13 @@ QByteArray WriteControllerSettings(const ControllerSettings& s, const PlayerKeys
   return JoinCrLf(out, s.Encoding);
 }
 
+QString DefinitionLineEndingCombos(const QString& combosText) {
+  for (const QString& line : DefinitionLines(combosText)) {
+    if (line.contains(u'[')) return line;
+  }
+  return {};
+}
+
 bool SaveControllerSettings(const ControllerSettings& s, const PlayerKeys& currentPlayerKeys,
                             const QString& appPath, const QDateTime& now, QString* error) {
   const QByteArray bytes =

@@ -70,6 +70,11 @@ bool KailleraClientExists(const QString& appPath);
 // counts as a recent one.
 bool WritesGeneralSection(const std::optional<QDateTime>& pluginDate);
 
+// The first combo definition line (without its surrounding blanks) that holds
+// "[": read back, it would end the "[combos]" section, and every definition
+// after it would be lost. Empty when no line holds one.
+QString DefinitionLineEndingCombos(const QString& combosText);
+
 // Changes the fields the file names; everything else keeps its value. Never fails:
 // lines it cannot use are skipped.
 void ReadControllerSettings(const QByteArray& bytes, ControllerSettings& s);

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -625,6 +626,20 @@ ControllerSettings formController::Settings() const {
 
 void formController::AcceptSettings() {
   const ControllerSettings settings = Settings();
+  // Written as typed, such a line would end the combos section when the file is
+  // read, and the definitions after it would be gone: the user decides instead.
+  if (const QString line = DefinitionLineEndingCombos(settings.CombosText); !line.isEmpty()) {
+    ShowComboEditor(true);
+    const QTextCursor found = txtCombos->document()->find(line);
+    if (!found.isNull()) txtCombos->setTextCursor(found);
+    QMessageBox::information(
+        this, QString(kProgramTitle),
+        QStringLiteral("The combo definition line \"%1\" holds \"[\", which would end the combos section of "
+                       "controller.cfg: it and every definition after it would be lost.\n"
+                       "Remove the \"[\" from the line (or the line), then press Accept again.")
+            .arg(line));
+    return;
+  }
   const PlayerKeys shown = ShownKeys();
   const QDateTime now = QDateTime::currentDateTime();
   // The main file's path is the one SaveControllerSettings writes, beside the plug-in it dates.

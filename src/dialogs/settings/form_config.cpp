@@ -1,5 +1,6 @@
 #include "dialogs/settings/form_config.h"
 
+#include "common/names.h"
 #include "common/settings_store.h"
 #include "common/text.h"
 #include "widgets/config_dialog.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -329,6 +331,7 @@ void formConfig::BindControls() {
 
 EmulatorSettings formConfig::TakeSettings() const {
   EmulatorSettings s;
+  s.Encoding = encoding_;
   for (const Binding& b : bindings_) {
     if (auto flag = std::get_if<bool EmulatorSettings::*>(&b.field)) {
       s.**flag = static_cast<QCheckBox*>(b.control)->isChecked();
@@ -370,7 +373,11 @@ void formConfig::Open() {
   SetTabOrder();
 
   EmulatorSettings s = TakeSettings();
-  if (ReadEmulatorSettingsFile(file, s)) ShowSettings(s);
+  if (ReadEmulatorSettingsFile(file, s)) {
+    // The file goes back in the encoding it came in: its folder names are bytes the emulator looks up.
+    encoding_ = s.Encoding;
+    ShowSettings(s);
+  }
 
   const FrontEndSwitches switches = host_.Switches();
   Check1[13]->setChecked(switches.UseBezel);
@@ -405,7 +412,12 @@ bool formConfig::Accept(bool silent) {
   SettingsStore& settings = *context_.Settings;
   settings.Set(kSettings, QStringLiteral("ListAvailableGames"), Check2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   settings.Set(kSettings, QStringLiteral("StartTrainer"), Check3->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-  settings.Sync();
+  // Said at once, not only when the front end closes (or never, after a crash).
+  if (QString error; !settings.Sync(&error) && !silent) {
+    QMessageBox::information(
+        this, QString(kProgramTitle),
+        error + QStringLiteral("\nThe choices stay in effect, and the front end tries again to save them when it closes."));
+  }
 
   host_.SetSwitches({Check1[13]->isChecked(), Check1[14]->isChecked(), Check1[15]->isChecked()});
   accept();

@@ -85,6 +85,8 @@ class formConfig : public QDialog {
   DialogContext context_;
   SetupHost& host_;
   QString appPath_;
+  // The encoding of the file read at opening; a new file gets the system's.
+  TextEncoding encoding_ = NewFileEncoding();
   QGridLayout* columns_ = nullptr;
   std::vector<Binding> bindings_;
 };

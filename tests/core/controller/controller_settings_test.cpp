@@ -353,6 +353,30 @@ TEST(WriteControllerSettings, CombosSectionAndAssignments) {
   }
 }
 
+// A definition line with "[" would end the section when read back; the dialog
+// refuses to write it and names the line.
+TEST(WriteControllerSettings, TheDefinitionLineThatWouldEndTheCombosSection) {
+  struct Case { const char* combos; const char* found; };
+  const Case cases[] = {
+      {"", ""},
+      {"1=d,,dr,,rb3\r\n;hadoken ]\r\n", ""},
+      {"1=d\r\n;Ryu [SF2]\r\n2=d\r\n", ";Ryu [SF2]"},
+      {"  2=[x  \n;later [\n", "2=[x"},
+      {"1=d\r;[all]", ";[all]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefinitionLineEndingCombos(QString::fromLatin1(c.combos)), QString::fromLatin1(c.found)) << c.combos;
+    // Without such a line every definition comes back.
+    if (*c.found) continue;
+    ControllerSettings s;
+    s.KeyValueFormat = true;
+    s.CombosText = QString::fromLatin1(c.combos);
+    ControllerSettings back;
+    ReadControllerSettings(WriteControllerSettings(s, {}, "/emu/", QDateTime(), std::nullopt), back);
+    EXPECT_EQ(SplitLines(back.CombosText), SplitLines(s.CombosText)) << c.combos;
+  }
+}
+
 // ---------------------------------------------------------------- round trips
 
 TEST(ControllerSettingsRoundTrip, GoldenFilesReadBackToTheirRecords) {

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 using namespace vexa;
 
 namespace {
@@ -334,5 +338,32 @@ TEST_F(EmulatorStartTest, AWindowsProgramRunsThroughWineFromThePath) {
   EXPECT_FALSE(startedWithoutWine);
   EXPECT_TRUE(reason.contains("Windows program")) << reason.toStdString();
   EXPECT_TRUE(reason.contains("wine")) << reason.toStdString();
+}
+#endif
+
+#ifndef _WIN32
+// The emulator leads a session of its own (it outlives the front end and its
+// terminal), reads nothing of ours, and is collected when it ends: no zombie
+// stays behind for as long as the front end runs.
+TEST_F(EmulatorStartTest, TheProgramHasASessionOfItsOwnNoInputAndLeavesNoZombie) {
+  EmulatorStart start;
+  start.program = "/bin/sh";
+  start.arguments = {"-c", "readlink /proc/$$/fd/0; cut -d' ' -f6 /proc/$$/stat; echo $$; pwd"};
+  start.workingFolder = env.appPath();
+  start.outputFile = env.appPath() + "output.txt";
+  ASSERT_TRUE(platform.StartEmulator(start));
+  QStringList lines;
+  for (int i = 0; i < 500 && lines.size() < 4; ++i) {
+    QThread::msleep(10);
+    lines = QString::fromLocal8Bit(env.read("output.txt")).split('\n', Qt::SkipEmptyParts);
+  }
+  ASSERT_EQ(lines.size(), 4) << env.read("output.txt").toStdString();
+  EXPECT_EQ(lines[0], "/dev/null");
+  EXPECT_EQ(lines[1], lines[2]);  // the session's id is its leader's process id
+  EXPECT_NE(lines[1].toLongLong(), static_cast<long long>(getsid(0)));
+  EXPECT_EQ(Canonical(lines[3]), Canonical(env.appPath()));
+  const QString proc = "/proc/" + lines[2];
+  for (int i = 0; i < 300 && QFileInfo::exists(proc); ++i) QThread::msleep(10);
+  EXPECT_FALSE(QFileInfo::exists(proc)) << "still there: " << ReadWholeFile(proc + "/stat").toStdString();
 }
 #endif

@@ -449,6 +449,37 @@ TEST_F(ControllerDialogTest, CombosComeFromTheFileAndGoBackWithTheirDefinitions)
   EXPECT_FALSE(env.read("controller.cfg").contains("[combos]"));
 }
 
+// A definition line with "[" would end the combos section when the file is read,
+// and the definitions after it would vanish: Accept names it and writes nothing.
+TEST_F(ControllerDialogTest, ADefinitionThatWouldEndTheCombosSectionIsNamedAtAccept) {
+  const QByteArray before = test::CrLfLines({"[combos]", "1=d,,dr,,rb3", "[player1]", "coin=k6"});
+  env.write("controller.cfg", before);
+  formController d(main->Context());
+  Activate(d);
+  test::Click(d.btnCombos);
+  d.txtCombos->setPlainText("1=d,,dr,,rb3\n;Ryu [SF2]\n2=d,,dl,,lb3\n");
+  test::Click(d.btnBack);
+  const auto messages = test::CloseMessageBoxes([&] { QTest::keyClick(&d, Qt::Key_Return); });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "VeXa Front End");
+  EXPECT_EQ(messages[0].icon, QMessageBox::Information);
+  EXPECT_TRUE(messages[0].text.contains("\";Ryu [SF2]\"")) << messages[0].text.toStdString();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  EXPECT_EQ(env.read("controller.cfg"), before);
+  // The editor is open on the line, ready for the fix.
+  EXPECT_TRUE(d.frmCombos->isVisible());
+  EXPECT_EQ(d.txtCombos->textCursor().selectedText(), ";Ryu [SF2]");
+  QTest::keyClick(d.txtCombos, Qt::Key_Backspace);
+  QTest::keyClicks(d.txtCombos, ";Ryu SF2");
+  test::Click(d.btnBack);
+  QTest::keyClick(&d, Qt::Key_Return);
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+
+  formController again(main->Context());
+  EXPECT_EQ(again.txtCombos->toPlainText(), "1=d,,dr,,rb3\n;Ryu SF2\n2=d,,dl,,lb3\n");
+}
+
 TEST_F(ControllerDialogTest, TheKeyboardReachesEveryListAndFindsKeysByTyping) {
   std::set<QWidget*> reached;
   formController* seen = nullptr;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
@@ -155,8 +156,11 @@ TEST_F(SetupDialogTest, Release11WithoutAFileShowsTheDesignAndAcceptWritesTheDef
   EXPECT_TRUE(file.startsWith(";Created with Tolvek's VeXa Front End ")) << file.constData();
   EXPECT_TRUE(file.contains("\r\n--roms-directory=" + env.appPath().toUtf8() + "roms\r\n"));
   EXPECT_EQ(AfterRomsLine(file), AfterRomsLine(test::Golden("core/settings", "vexa_default_1.1.cfg")));
-  EXPECT_EQ(env.settings().Get("Settings", "ListAvailableGames", "?"), "0");
-  EXPECT_EQ(env.settings().Get("Settings", "StartTrainer", "?"), "0");
+  // Both boxes as read (the default 0): no change of this program, so nothing
+  // of the other program's is written over.
+  EXPECT_EQ(env.settings().GetNumber("Settings", "ListAvailableGames", 0), 0);
+  EXPECT_EQ(env.settings().GetNumber("Settings", "StartTrainer", 0), 0);
+  EXPECT_FALSE(env.settings().HasChanges());
 }
 
 TEST_F(SetupDialogTest, Release05ShowsEveryProcessorOptionAndNeverTheTrainer) {
@@ -548,4 +552,53 @@ TEST_F(SetupDialogTest, ValueBoxesTypeNoLetterWhateverTheModifiersYetShortcutsWo
   EXPECT_TRUE(d->txtPath->hasFocus());
   QTest::mouseClick(d->Command1, Qt::LeftButton);
   EXPECT_TRUE(Written().contains("\r\n--sound-filter-cutoff=78\r\n"));
+}
+
+// A settings file that cannot be written is reported at Accept, not only when
+// the front end closes; the choices stay in effect and are written later.
+TEST_F(SetupDialogTest, SettingsThatCannotBeSavedAreReportedAtAccept) {
+  MakeMain("1.1");
+  // A folder where the file should be: no permission is needed to stop the write, so it stops root too.
+  ASSERT_TRUE(QDir().mkpath(env.settingsPath()));
+  auto d = Show();
+  ASSERT_FALSE(d->Check2->isChecked());
+  test::Click(d->Check2);
+  test::Click(d->Check1[15]);
+  const auto messages = test::CloseMessageBoxes([&] { QTest::keyClick(d.get(), Qt::Key_Return); });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "VeXa Front End");
+  EXPECT_EQ(messages[0].icon, QMessageBox::Information);
+  EXPECT_TRUE(messages[0].text.contains(QDir::toNativeSeparators(env.settingsPath()))) << messages[0].text.toStdString();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_TRUE(env.exists("vexa.cfg"));
+  EXPECT_EQ(main->CloseFrontend, 1);
+  EXPECT_EQ(env.settings().Get("Settings", "ListAvailableGames", "none"), "1");
+
+  // Once the file can be written, the next write takes the change along.
+  ASSERT_TRUE(QDir(env.settingsPath()).removeRecursively());
+  ASSERT_TRUE(env.settings().Sync());
+  EXPECT_TRUE(ReadFileBytes(env.settingsPath()).contains("ListAvailableGames=1"));
+}
+
+// Accept writes the file back in the encoding it was read in: the roms folder's
+// bytes are what the emulator looks up.
+TEST_F(SetupDialogTest, AcceptKeepsTheEncodingOfTheFileItReplaces) {
+  struct Case { const char* name; QByteArray before; QByteArray romsLine; };
+  const Case cases[] = {
+      {"Windows-1252", ";header\r\n--roms-directory=/roms/caf\xe9\r\n--use-sound=no\r\n",
+       "--roms-directory=/roms/caf\xe9\r\n"},
+      {"UTF-8", ";header\r\n--roms-directory=/roms/caf\xc3\xa9\r\n", "--roms-directory=/roms/caf\xc3\xa9\r\n"},
+      {"UTF-8 with its mark", "\xef\xbb\xbf;header\r\n--roms-directory=/roms/caf\xc3\xa9\r\n",
+       "--roms-directory=/roms/caf\xc3\xa9\r\n"},
+  };
+  for (const Case& c : cases) {
+    env.write("vexa.cfg", c.before);
+    auto d = Open("1.1");
+    EXPECT_EQ(d->txtPath->text(), u"/roms/caf\u00e9"_qs) << c.name;
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    const QByteArray after = Written();
+    EXPECT_EQ(after.startsWith("\xef\xbb\xbf"), c.before.startsWith("\xef\xbb\xbf")) << c.name;
+    EXPECT_TRUE(after.contains("\r\n" + c.romsLine)) << c.name << ": " << after.toStdString();
+    d.reset();
+  }
 }
