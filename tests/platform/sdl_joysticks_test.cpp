@@ -151,6 +151,7 @@ TEST_F(SdlJoysticksTest, AGamePadsButtonsCarryWhatThePadCallsThem) {
 TEST_F(SdlJoysticksTest, WhileNobodyReadsEveryJoystickIsClosedAndNothingArrives) {
   test::VirtualJoystick joystick;
   auto lease = pads->KeepReading();
+  EXPECT_TRUE(lease);  // a lease held tells so
   ASSERT_TRUE(WaitForCount(1));
   joystick.Button(2, true);
   ASSERT_TRUE(WaitFor(1));
