@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,7 +57,7 @@ Stats Summarise(std::vector<double> ms) {
 }
 
 void Print(const char* what, const Stats& s) {
-  std::printf("  %-44s median %6.2f ms   p95 %6.2f ms   max %6.2f ms\n", what, s.median, s.p95, s.max);
+  std::printf("  %-52s median %6.2f ms   p95 %6.2f ms   max %6.2f ms\n", what, s.median, s.p95, s.max);
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
@@ -66,14 +67,19 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
   return done();
 }
 
-// The time from setting a virtual button to the dialog's list showing it.
-std::vector<double> PadToEntry(formController& d, SdlJoysticks& pads, SDL_Joystick* joystick, int presses) {
+// The time from setting a virtual button to the dialog's list showing it. The
+// joystick is read all along (as while the main window is in front), and each
+// press comes `pauseMs` plus a random part of the reading interval after the
+// last one, as a player's presses fall anywhere between two readings.
+std::vector<double> PadToEntry(formController& d, SdlJoysticks& pads, SDL_Joystick* joystick, int presses,
+                               int pauseMs) {
   std::vector<double> ms;
+  const auto lease = pads.KeepReading();
+  if (!WaitUntil([&] { return pads.Count() >= 1; })) return ms;
   for (int i = 0; i < presses; ++i) {
     const int button = 1 + i % 16;
     d.StartCapture(8);
-    if (!WaitUntil([&] { return pads.Count() >= 1; })) break;
-    QCoreApplication::processEvents();
+    QTest::qWait(pauseMs + QRandomGenerator::global()->bounded(40));
     QElapsedTimer clock;
     clock.start();
     SDL_JoystickSetVirtualButton(joystick, button - 1, 1);
@@ -82,7 +88,6 @@ std::vector<double> PadToEntry(formController& d, SdlJoysticks& pads, SDL_Joysti
     }
     ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     SDL_JoystickSetVirtualButton(joystick, button - 1, 0);
-    QTest::qWait(20);
   }
   return ms;
 }
@@ -101,7 +106,8 @@ std::vector<double> KeyToEntry(formController& d, int presses) {
 }
 
 double IdleCpuPercent(int seconds) {
-  QTest::qWait(300);  // let what was started settle
+  // Past the time after which an untouched joystick is read at the idle pace.
+  QTest::qWait(static_cast<int>(SdlJoysticks::kIdleAfter.count()) + 500);
   const double before = CpuSeconds();
   QElapsedTimer clock;
   clock.start();
@@ -138,9 +144,16 @@ int main(int argc, char** argv) {
     context.Pads = &pads;
     formController d(context);
     d.show();
-    char what[64];
-    std::snprintf(what, sizeof what, "SDL button -> entry (read every %lld ms)", static_cast<long long>(interval.count()));
-    Print(what, Summarise(PadToEntry(d, pads, joystick, presses)));
+    char what[80];
+    std::snprintf(what, sizeof what, "SDL button -> entry, in use (every %lld ms)",
+                  static_cast<long long>(interval.count()));
+    Print(what, Summarise(PadToEntry(d, pads, joystick, presses, 0)));
+    if (interval == SdlJoysticks::kPollInterval) {
+      std::snprintf(what, sizeof what, "SDL button -> entry, after a pause (every %lld ms)",
+                    static_cast<long long>(SdlJoysticks::kIdlePollInterval.count()));
+      const int pause = static_cast<int>(SdlJoysticks::kIdleAfter.count()) + 200;
+      Print(what, Summarise(PadToEntry(d, pads, joystick, std::max(presses / 10, 3), pause)));
+    }
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(index);
   }
@@ -150,18 +163,18 @@ int main(int argc, char** argv) {
   window.show();
   QApplication::setActiveWindow(&window);
   QTest::qWaitForWindowActive(&window);
-  std::printf("  %-44s %6.3f %%\n", "no joysticks (baseline)", IdleCpuPercent(idleSeconds));
+  std::printf("  %-52s %6.3f %%\n", "no joysticks (baseline)", IdleCpuPercent(idleSeconds));
   {
     SdlJoysticks pads;
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 16, 1);
     window.SetJoysticks(&pads);
     WaitUntil([&] { return pads.Count() == 1; });
-    std::printf("  %-44s %6.3f %%   (%s)\n", "a joystick attached and read", IdleCpuPercent(idleSeconds),
+    std::printf("  %-52s %6.3f %%   (%s)\n", "a joystick attached and read", IdleCpuPercent(idleSeconds),
                 pads.Reading() ? "reading" : "NOT reading");
     FrontEndSwitches off = window.Switches();
     off.UseJoystick = false;
     window.SetSwitches(off);
-    std::printf("  %-44s %6.3f %%   (%s)\n", "the switch off: nothing read", IdleCpuPercent(idleSeconds),
+    std::printf("  %-52s %6.3f %%   (%s)\n", "the switch off: nothing read", IdleCpuPercent(idleSeconds),
                 pads.Reading() ? "reading" : "not reading");
     window.SetJoysticks(nullptr);
     SDL_JoystickDetachVirtual(index);
@@ -176,7 +189,7 @@ int main(int argc, char** argv) {
       SDL_Event event;
       while (!quit) SDL_WaitEventTimeout(&event, 100);
     });
-    std::printf("  %-44s %6.3f %%\n", "for comparison: SDL_WaitEventTimeout", IdleCpuPercent(idleSeconds));
+    std::printf("  %-52s %6.3f %%\n", "for comparison: SDL_WaitEventTimeout", IdleCpuPercent(idleSeconds));
     quit = true;
     waiter.join();
     SDL_JoystickClose(joystick);

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -136,7 +137,11 @@ void SdlJoysticks::Run() {
   Started(true);
 
   std::vector<std::unique_ptr<Device>> devices;  // in the order they were opened
-  const auto post = [this](const PadInput& input) {
+  // The last change reported: a stick that jitters at rest reports nothing and keeps the reading idle.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastActivity = Clock::now();
+  const auto post = [this, &lastActivity](const PadInput& input) {
+    lastActivity = Clock::now();
     QMetaObject::invokeMethod(this, [this, input] { emit Input(input); }, Qt::QueuedConnection);
   };
   const auto countChanged = [&] {
@@ -197,6 +202,7 @@ void SdlJoysticks::Run() {
     device->hats.assign(static_cast<size_t>(std::max(SDL_JoystickNumHats(handle), 0)), 0);
     devices.push_back(std::move(device));
     countChanged();
+    lastActivity = Clock::now();
   };
   // Whatever a closing device held is let go first, so that nothing stays pressed.
   const auto close = [&](size_t at) {
@@ -249,6 +255,15 @@ void SdlJoysticks::Run() {
     }
   };
 
+  const auto holding = [&] {
+    for (const auto& device : devices) {
+      if (device->directions != 0 || std::find(device->held.begin(), device->held.end(), true) != device->held.end()) {
+        return true;
+      }
+    }
+    return false;
+  };
+
   std::unique_lock<std::mutex> lock(mutex_);
   bool wasReading = false;
   while (!quit_) {
@@ -269,12 +284,15 @@ void SdlJoysticks::Run() {
       SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYDEVICEREMOVED);
       for (int index = 0; index < SDL_NumJoysticks(); ++index) open(index);
       wasReading = true;
+      lastActivity = Clock::now();
     }
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    if (holding()) lastActivity = Clock::now();
     lock.lock();
-    const auto pause = devices.empty() ? kPlugInterval : pollInterval_;
+    const bool idle = Clock::now() - lastActivity > kIdleAfter;
+    const auto pause = devices.empty() ? kPlugInterval : idle ? std::max(kIdlePollInterval, pollInterval_) : pollInterval_;
     wake_.wait_for(lock, pause, [this] { return quit_ || !reading_; });
   }
   lock.unlock();

@@ -2,8 +2,10 @@
 // Joysticks read through SDL2 on a thread of their own. The thread opens every
 // joystick attached (and those plugged in later), reads them at a steady pace
 // while reading is on, and hands each change to the window thread as a queued
-// signal. While reading is off it closes them all and sleeps until woken: no
-// device is touched and no time is spent.
+// signal. A joystick left alone for a while is read less often, so that an
+// idle front end costs next to nothing; anything held, and anything done,
+// brings the full pace back. While reading is off it closes them all and
+// sleeps until woken: no device is touched and no time is spent.
 
 #include "platform/joystick.h"
 
@@ -17,9 +19,13 @@ namespace vexa {
 
 class SdlJoysticks : public Joysticks {
  public:
-  // How often open joysticks are read: fast enough that no press feels late,
-  // slow enough that an idle front end costs next to nothing.
+  // How often open joysticks are read while in use: fast enough that no press
+  // or release feels late.
   static constexpr std::chrono::milliseconds kPollInterval{8};
+  // How often they are read once nothing has been held or done for kIdleAfter:
+  // the first press after a pause still shows within a frame or two.
+  static constexpr std::chrono::milliseconds kIdlePollInterval{33};
+  static constexpr std::chrono::milliseconds kIdleAfter{2000};
   // How often a front end without a joystick looks for one being plugged in.
   static constexpr std::chrono::milliseconds kPlugInterval{250};
 
