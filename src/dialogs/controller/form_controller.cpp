@@ -639,7 +639,26 @@ void formController::StartCapture(int list) {
     box->setCurrentIndex(-1);
   }
   QToolTip::hideText();
+  ShowCapturePrompt(box);
   if (context_.Pads) padLease_ = context_.Pads->KeepReading();
+}
+
+void formController::ShowCapturePrompt(QComboBox* box) {
+  if (!capturePrompt_) {
+    capturePrompt_ = new QLabel(kCapturePrompt, this);
+    capturePrompt_->setObjectName(QStringLiteral("capturePrompt"));
+    capturePrompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    capturePrompt_->setStyleSheet(
+        QStringLiteral("QLabel { background: #FFFFC0; color: black; border: 1px solid #505050; padding: 0 4px; }"));
+  }
+  capturePrompt_->setFont(box->font());
+  // Over the list, as high as it and at least as wide; kept inside the dialog.
+  QRect place(box->mapTo(this, QPoint(0, 0)), box->size());
+  place.setWidth(std::max(place.width(), capturePrompt_->sizeHint().width()));
+  if (place.right() > width() - 2) place.moveRight(std::max(width() - 2, box->mapTo(this, QPoint(box->width() - 1, 0)).x()));
+  capturePrompt_->setGeometry(place);
+  capturePrompt_->raise();
+  capturePrompt_->show();
 }
 
 void formController::EndCapture(int key, const QString& note) {
@@ -647,6 +666,7 @@ void formController::EndCapture(int key, const QString& note) {
   QComboBox* box = cmbKey[static_cast<size_t>(capturing_)];
   capturing_ = -1;
   padLease_.reset();
+  if (capturePrompt_) capturePrompt_->hide();
   {
     const QSignalBlocker quiet(box);
     box->setCurrentIndex(captureOld_);

@@ -114,6 +114,7 @@ class formController : public QDialog {
   void EndCapture(int key, const QString& note = {});
   void CaptureKey(const QKeyEvent* event);
   void CapturePad(const PadInput& input);
+  void ShowCapturePrompt(QComboBox* box);
 
   DialogContext context_;
   ControllerSettings settings_;
@@ -127,6 +128,8 @@ class formController : public QDialog {
   // of Alt+C, a repeat of Esc) is not the dialog's either.
   int heldList_ = -1;
   int heldKey_ = 0;
+  // The prompt over the waiting list, wider than the list where the list is too narrow for it.
+  QLabel* capturePrompt_ = nullptr;
   std::shared_ptr<void> padLease_;  // the joysticks are read while a list waits
 };
 

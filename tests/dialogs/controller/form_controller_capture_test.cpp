@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,7 +102,15 @@ TEST_F(CaptureTest, AKeyPressedBecomesTheListsEntryAndTheFileIsWhatChoosingItWou
       ASSERT_EQ(d.CapturingList(), slot);
       EXPECT_EQ(d.cmbKey[slot]->currentIndex(), -1);
       EXPECT_EQ(d.cmbKey[slot]->placeholderText(), "Press a key or a pad button...");
+      // The whole prompt shows over the list, however narrow the list.
+      auto* prompt = d.findChild<QLabel*>("capturePrompt");
+      ASSERT_NE(prompt, nullptr);
+      EXPECT_TRUE(prompt->isVisible());
+      EXPECT_EQ(prompt->text(), "Press a key or a pad button...");
+      EXPECT_GE(prompt->width(), prompt->sizeHint().width());
+      EXPECT_TRUE(d.rect().contains(prompt->geometry()));
       PressNative(kKeys[i]);
+      EXPECT_FALSE(prompt->isVisible());
       EXPECT_EQ(d.CapturingList(), -1);
       EXPECT_EQ(Shown(d, slot), kKeys[i].name);
       EXPECT_EQ(d.Settings().KeyIndex[0][static_cast<size_t>(slot)], FindKeyByName(kKeys[i].name));
