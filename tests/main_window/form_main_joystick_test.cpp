@@ -11,6 +11,7 @@
 #include "support/virtual_joystick.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,8 +40,8 @@ class JoystickMainWindowTest : public test::MainWindowFixture {
 #endif
   }
 
-  std::unique_ptr<formMain> Start() {
-    auto w = std::make_unique<formMain>(env.settings(), platform, Layout::Wide);
+  std::unique_ptr<formMain> Start(Layout layout = Layout::Wide) {
+    auto w = std::make_unique<formMain>(env.settings(), platform, layout);
     w->Load();
     w->SetLaunchPassLength(100);
     w->SetJoysticks(pads.get());
@@ -103,6 +104,18 @@ TEST_F(JoystickMainWindowTest, DirectionsMoveTheSelectionAndAHeldOneRepeatsWithT
   joystick.Axis(0, -32768);
   ASSERT_TRUE(WaitUntil([&] { return w->cmbGames->currentRow() == 0; }));
   joystick.Axis(0, 0);
+}
+
+TEST_F(JoystickMainWindowTest, TheCompactWindowsDropDownFollows) {
+  test::VirtualJoystick joystick;
+  auto w = Start(Layout::Compact);
+  ASSERT_NE(w->cmbGamesDropDown, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return pads->Count() == 1; }));
+  w->cmbGames->setCurrentRow(4);
+  joystick.Hat(SDL_HAT_DOWN);
+  ASSERT_TRUE(WaitUntil([&] { return w->cmbGames->currentRow() == 5; }));
+  joystick.Hat(SDL_HAT_CENTERED);
+  EXPECT_EQ(w->cmbGamesDropDown->currentIndex(), 5);
 }
 
 TEST_F(JoystickMainWindowTest, ButtonOnePlaysTheSelectedGame) {
