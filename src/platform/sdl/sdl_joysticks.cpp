@@ -128,6 +128,7 @@ void SdlJoysticks::Run() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
     Started(false);
+    SDL_TLSCleanup();
     return;
   }
   // Only the joysticks' own events are wanted; the game pad layer's copies of them are not.
@@ -298,6 +299,8 @@ void SdlJoysticks::Run() {
   lock.unlock();
   while (!devices.empty()) close(devices.size() - 1);
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+  // SDL keeps per-thread data (its error text) that it frees by itself only on threads it made.
+  SDL_TLSCleanup();
 }
 
 }  // namespace vexa
