@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   formMain window(settings, platform, Layout::Wide);
   window.show();
   QApplication::setActiveWindow(&window);
-  QTest::qWaitForWindowActive(&window);
+  if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "the main window did not become active\n");
   std::printf("  %-52s %6.3f %%\n", "no joysticks (baseline)", IdleCpuPercent(idleSeconds));
   {
     SdlJoysticks pads;
