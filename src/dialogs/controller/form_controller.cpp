@@ -655,7 +655,8 @@ void formController::ShowCapturePrompt(QComboBox* box) {
   // Over the list, as high as it and at least as wide; kept inside the dialog.
   QRect place(box->mapTo(this, QPoint(0, 0)), box->size());
   place.setWidth(std::max(place.width(), capturePrompt_->sizeHint().width()));
-  if (place.right() > width() - 2) place.moveRight(std::max(width() - 2, box->mapTo(this, QPoint(box->width() - 1, 0)).x()));
+  const int listRight = box->mapTo(this, QPoint(box->width() - 1, 0)).x();
+  if (place.right() > width() - 2) place.moveRight(std::max(width() - 2, listRight));
   capturePrompt_->setGeometry(place);
   capturePrompt_->raise();
   capturePrompt_->show();

@@ -293,7 +293,9 @@ void SdlJoysticks::Run() {
     if (holding()) lastActivity = Clock::now();
     lock.lock();
     const bool idle = Clock::now() - lastActivity > kIdleAfter;
-    const auto pause = devices.empty() ? kPlugInterval : idle ? std::max(kIdlePollInterval, pollInterval_) : pollInterval_;
+    const auto pause = devices.empty() ? kPlugInterval
+                       : idle              ? std::max(kIdlePollInterval, pollInterval_)
+                                           : pollInterval_;
     wake_.wait_for(lock, pause, [this] { return quit_ || !reading_; });
   }
   lock.unlock();

@@ -122,7 +122,9 @@ TEST_F(CaptureTest, AKeyPressedBecomesTheListsEntryAndTheFileIsWhatChoosingItWou
   ASSERT_TRUE(QFile::remove(env.appPath() + "controller.cfg"));
   {
     formController d(main->Context());
-    for (size_t i = 0; i < std::size(kKeys); ++i) ChooseItem(d.cmbKey[8 + static_cast<int>(i)], FindKeyByName(kKeys[i].name));
+    for (size_t i = 0; i < std::size(kKeys); ++i) {
+      ChooseItem(d.cmbKey[8 + static_cast<int>(i)], FindKeyByName(kKeys[i].name));
+    }
     d.btnOK->click();
   }
   EXPECT_EQ(test::AfterHeader(pressed), test::AfterHeader(env.read("controller.cfg")));
