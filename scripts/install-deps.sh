@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
   libgtest-dev libgmock-dev
   libxcb1-dev
+  libsdl2-dev  # joysticks and game pads
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick xdotool openbox
   fonts-dejavu-core

@@ -2,6 +2,7 @@
 # Remakes the README's screenshots (docs/*.png) under a private Xvfb from a
 # fresh demo emulator folder: the main window (wide and compact), the setup,
 # video, Glide and controller dialogs (opened with their keys, F8, F2 and F3),
+# the controller dialog waiting for a press,
 # the bezel window (Play with "Use Background Graphic" on), and the demo
 # emulator's own window. A window that does not open is reported and skipped;
 # the other pictures are still made. Uses the build of ./scripts/run.sh.
@@ -154,6 +155,20 @@ shoot main-wide "$main_window"
 dialog_shot setup F8
 dialog_shot video F2
 dialog_shot controller F3
+# The controller dialog with the "weak punch" list waiting for a press, which a
+# right click on the list starts (the list's place is that of this layout).
+before=$(visible_windows)
+press "$main_window" F3
+if id=$(wait_for_new_window "$before"); then
+  sleep 0.5
+  xdotool mousemove --window "$id" 548 47 click 3
+  shoot controller-press "$id"
+  press "$id" Escape  # ends the wait
+  press "$id" Escape  # closes the dialog
+  sleep 0.3
+else
+  skipped+=("controller-press (nothing opened on F3)")
+fi
 stop_front_end
 
 start_front_end VexaFE

@@ -2,6 +2,7 @@
 
 #include "common/settings_store.h"
 #include "core/launcher/single_instance.h"
+#include "platform/joystick.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -24,7 +25,9 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
 
   SettingsStore settings;
   std::unique_ptr<Platform> platform = CreatePlatform();
+  std::unique_ptr<Joysticks> joysticks = CreateJoysticks();
   formMain window(settings, *platform, layout);
+  window.SetJoysticks(joysticks.get());
   window.Load();
   if (const QScreen* screen = window.screen()) {
     // Centred on the screen, as the window was designed.

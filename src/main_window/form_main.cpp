@@ -382,6 +382,8 @@ void formMain::Load() {
   readSwitch("Close", 0, CloseFrontend);
   readSwitch("GameSetting", 1, UseGameSetting);
   readSwitch("Bezel", 0, UseBezel);
+  readSwitch("UseJoystick", 1, UseJoystick);
+  UpdateJoystickReading();
 
   cmbGames->resize(cmbGames->width(), 300);
 
@@ -417,6 +419,7 @@ void formMain::SaveState() {
   settings_.Set(kSettings, QStringLiteral("LastUsedVersion"), VexaVer);
   settings_.Set(kSettings, QStringLiteral("Bezel"), QString::number(UseBezel));
   settings_.Set(kSettings, QStringLiteral("GameSetting"), QString::number(UseGameSetting));
+  settings_.Set(kSettings, QStringLiteral("UseJoystick"), QString::number(UseJoystick));
   settings_.Set(kSettings, QStringLiteral("LastUsedRenderer"),
                 Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
   // Said once, at the last moment they could be kept: the settings are lost otherwise.

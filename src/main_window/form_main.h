@@ -29,9 +29,11 @@ class QTimer;
 
 namespace vexa {
 
+class Joysticks;
 class Platform;
 class SettingsStore;
 struct EmulatorStart;
+struct PadInput;
 struct OutputSummary;
 
 enum class Layout { Wide, Compact };
@@ -70,6 +72,12 @@ class formMain : public QMainWindow, public SetupHost {
   FrontEndSwitches Switches() const override;
   void SetSwitches(const FrontEndSwitches& switches) override;
 
+  // The joysticks that drive the window: a direction moves the selection (held,
+  // it repeats as a held key does), button 1 or the pad's A presses "Play".
+  // They are read while the switch is on and the front end is in front, so a
+  // game in a window of its own has them alone (form_main_joystick.cpp).
+  void SetJoysticks(Joysticks* joysticks);
+
   // "Play": starts the selected game, waits for the emulator to show signs of
   // life, reports its error or hands over (form_main_launch.cpp).
   void Play();
@@ -85,6 +93,7 @@ class formMain : public QMainWindow, public SetupHost {
   int16_t UseGameSetting = 0;
   int16_t UseBezel = 0;
   int16_t CloseFrontend = 0;
+  int16_t UseJoystick = 1;  // "Use Joystick in the Front End"
   // The path of the picture the preview shows; empty when it shows none. The
   // bezel window takes it as the game's background when none is stored.
   QString PreviewPicture;
@@ -183,6 +192,12 @@ class formMain : public QMainWindow, public SetupHost {
   // Starts the emulator (or the trainer); a failure is reported with the system's reason.
   bool StartProgram(const EmulatorStart& start);
 
+  // Reading the joysticks or not, by the switch and whether the front end is in front.
+  void UpdateJoystickReading();
+  void PadInputReceived(const PadInput& input);
+  // One move of the selection for a direction (0 up, 1 left, 2 right, 3 down).
+  void PadStep(int direction);
+
   void ViewOutput();
   void ShowAbout();
   void OpenCredit(int index);
@@ -210,6 +225,11 @@ class formMain : public QMainWindow, public SetupHost {
   bool previewLoading_ = false;
   QString shownPicture_;  // the path of what Image1 shows now
   int compactHeight_ = 0;  // the compact window's height without a picture
+
+  Joysticks* joysticks_ = nullptr;
+  std::shared_ptr<void> padLease_;  // held while the joysticks drive the window
+  QTimer* padRepeat_ = nullptr;     // repeats the direction held
+  int padDirection_ = -1;           // the direction held; -1 when none is
 };
 
 }  // namespace vexa

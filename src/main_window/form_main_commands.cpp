@@ -117,17 +117,21 @@ DialogContext formMain::Context(QWidget* owner) const {
   context.Icon = windowIcon();
   context.Settings = &settings_;
   context.Shell = &platform_;
+  context.Pads = joysticks_;
+  context.UseJoystick = UseJoystick != 0;
   return context;
 }
 
 FrontEndSwitches formMain::Switches() const {
-  return {UseBezel != 0, UseGameSetting != 0, CloseFrontend != 0};
+  return {UseBezel != 0, UseGameSetting != 0, CloseFrontend != 0, UseJoystick != 0};
 }
 
 void formMain::SetSwitches(const FrontEndSwitches& switches) {
   UseBezel = switches.UseBezel ? 1 : 0;
   UseGameSetting = switches.UseGameSetting ? 1 : 0;
   CloseFrontend = switches.CloseFrontend ? 1 : 0;
+  UseJoystick = switches.UseJoystick ? 1 : 0;
+  UpdateJoystickReading();
 }
 
 }  // namespace vexa

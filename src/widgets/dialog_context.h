@@ -9,6 +9,7 @@ class QWidget;
 
 namespace vexa {
 
+class Joysticks;
 class Platform;
 class SettingsStore;
 
@@ -21,6 +22,8 @@ struct DialogContext {
   QIcon Icon;
   SettingsStore* Settings = nullptr;  // the front end's own settings
   Platform* Shell = nullptr;          // opening addresses, finding other programs' windows
+  Joysticks* Pads = nullptr;          // the joysticks; null where there are none to read
+  bool UseJoystick = true;            // the user lets the joystick drive the front end
 };
 
 // The front end's switches that the setup dialog edits.
@@ -28,6 +31,7 @@ struct FrontEndSwitches {
   bool UseBezel = false;
   bool UseGameSetting = false;
   bool CloseFrontend = false;
+  bool UseJoystick = true;
 };
 
 // What the setup dialog asks of the window that opened it: its switches, and the

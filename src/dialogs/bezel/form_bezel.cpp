@@ -2,7 +2,9 @@
 
 #include "common/settings_store.h"
 #include "core/bezel/bezel_layout.h"
+#include "core/controller/pad_exit_hold.h"
 #include "core/launcher/emulator.h"
+#include "platform/joystick.h"
 #include "platform/platform.h"
 #include "widgets/dialog_controls.h"
 
@@ -49,6 +51,13 @@ formBezel::formBezel(const DialogContext& context, const QString& caption, const
   BuildControls();
   // Esc closes the window also while the pointer is over the game.
   if (context_.Shell) context_.Shell->KeepEscapeKey(winId());
+  // The pad alone leaves too: two buttons held for a second close the window as Esc does.
+  if (context_.Pads && context_.UseJoystick) {
+    padLease_ = context_.Pads->KeepReading();
+    auto* hold = new PadExitHold(this);
+    connect(context_.Pads, &Joysticks::Input, hold, &PadExitHold::Feed);
+    connect(hold, &PadExitHold::Held, this, &QDialog::reject);
+  }
 
   // Opening, before the window is shown.
   setWindowIcon(context_.Icon);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -70,6 +71,7 @@ class formBezel : public QDialog {
   QSize HostSize() const { return {HostWidth, HostHeight}; }
 
   DialogContext context_;
+  std::shared_ptr<void> padLease_;  // the joysticks are read for the two-button hold that leaves
   quintptr refused_ = 0;  // the window found last whose embedding was refused
 };
 

@@ -1,7 +1,9 @@
 #include "dialogs/controller/form_controller.h"
 
 #include "common/names.h"
+#include "core/controller/input_keys.h"
 #include "core/controller/presets.h"
+#include "platform/joystick.h"
 #include "platform/platform.h"
 #include "widgets/click_label.h"
 #include "widgets/config_dialog.h"
@@ -10,8 +12,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -19,6 +23,7 @@
 #include <QStyleOptionComboBox>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,6 +45,12 @@ const QColor kButtonColor(0xFF, 0xD8, 0xD8);
 const QColor kLightGreen(0xC0, 0xFF, 0xC0);
 const QColor kLightYellow(0xFF, 0xFF, 0xC0);
 const QColor kLightBlue(0xD8, 0xEC, 0xFF);
+
+const QString kCaptureHint = QStringLiteral("F2 or right click: press a key or a pad button to assign it");
+const QString kCapturePrompt = QStringLiteral("Press a key or a pad button...");
+
+// A key list's tool tip: the slot's key in the file, where it has one, over how to assign by pressing.
+QString KeyListTip(const QString& slotKey) { return slotKey.isEmpty() ? kCaptureHint : slotKey + u'\n' + kCaptureHint; }
 
 const char* const kAutoFireCaptions[kAutoFireButtons] = {
     "weak punch", "middle punch", "fierce punch", "weak kick", "middle kick", "fierce kick", "button 7",
@@ -172,7 +183,7 @@ void formController::BuildFace(QWidget* face) {
   const auto keyList = [&](int slot, const QColor& color) {
     QComboBox* list = NewList(ControlArrayName("cmbKey", slot), {}, face);
     SetUpKeyList(list);
-    if (slot != 1 && slot != 2 && slot < kKeySlots) list->setToolTip(SlotKey(slot));
+    list->setToolTip(KeyListTip(slot != 1 && slot != 2 && slot < kKeySlots ? SlotKey(slot) : QString()));
     Tint(list, QPalette::Button, color);
     Tint(list, QPalette::Base, color);
     cmbKey[slot] = list;
@@ -333,6 +344,7 @@ void formController::BuildComboEditor() {
   cmbCID->setMaxVisibleItems(16);
   cmbKey[kComboKeyList] = NewList(ControlArrayName("cmbKey", kComboKeyList), {}, frmCombos);
   SetUpKeyList(cmbKey[kComboKeyList]);
+  cmbKey[kComboKeyList]->setToolTip(KeyListTip({}));
   btnAdd = NewButton(QStringLiteral("btnAdd"), QStringLiteral("&Add"), frmCombos);
   Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("Player 1: Combos"), frmCombos);
   txtCombo[0] = NewTextBox(ControlArrayName("txtCombo", 0), kLightYellow, false, frmCombos);
@@ -414,6 +426,11 @@ void formController::BindFields() {
 }
 
 void formController::ConnectHandlers() {
+  for (QComboBox* list : cmbKey) {
+    list->setPlaceholderText(kCapturePrompt);
+    list->installEventFilter(this);
+  }
+  if (context_.Pads) connect(context_.Pads, &Joysticks::Input, this, &formController::CapturePad);
   for (int slot = 0; slot < kKeySlots; ++slot) {
     connect(cmbKey[slot], &QComboBox::activated, this, [this, slot](int index) {
       if (currentPlayer_ >= 0) settings_.KeyIndex[currentPlayer_][slot] = index;
@@ -647,6 +664,150 @@ void formController::AcceptSettings() {
     return SaveControllerSettings(settings, shown, context_.AppPath, now, error);
   });
   if (saved) accept();
+}
+
+void formController::StartCapture(int list) {
+  if (list < 0 || list >= static_cast<int>(cmbKey.size())) return;
+  QComboBox* box = cmbKey[static_cast<size_t>(list)];
+  if (!box->isEnabled() || !box->isVisible()) return;
+  if (capturing_ >= 0) EndCapture(-1);
+  heldList_ = -1;
+  capturing_ = list;
+  captureOld_ = box->currentIndex();
+  box->setFocus(Qt::OtherFocusReason);
+  {
+    // The prompt shows in place of the entry; nothing is chosen meanwhile.
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(-1);
+  }
+  QToolTip::hideText();
+  ShowCapturePrompt(box);
+  if (context_.Pads) padLease_ = context_.Pads->KeepReading();
+}
+
+void formController::ShowCapturePrompt(QComboBox* box) {
+  if (!capturePrompt_) {
+    capturePrompt_ = new QLabel(kCapturePrompt, this);
+    capturePrompt_->setObjectName(QStringLiteral("capturePrompt"));
+    capturePrompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    capturePrompt_->setStyleSheet(
+        QStringLiteral("QLabel { background: #FFFFC0; color: black; border: 1px solid #505050; padding: 0 4px; }"));
+  }
+  capturePrompt_->setFont(box->font());
+  // Over the list, as high as it and at least as wide; kept inside the dialog.
+  QRect place(box->mapTo(this, QPoint(0, 0)), box->size());
+  place.setWidth(std::max(place.width(), capturePrompt_->sizeHint().width()));
+  const int listRight = box->mapTo(this, QPoint(box->width() - 1, 0)).x();
+  if (place.right() > width() - 2) place.moveRight(std::max(width() - 2, listRight));
+  capturePrompt_->setGeometry(place);
+  capturePrompt_->raise();
+  capturePrompt_->show();
+}
+
+void formController::EndCapture(int key, const QString& note) {
+  if (capturing_ < 0) return;
+  QComboBox* box = cmbKey[static_cast<size_t>(capturing_)];
+  capturing_ = -1;
+  padLease_.reset();
+  if (capturePrompt_) capturePrompt_->hide();
+  {
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(captureOld_);
+  }
+  if (key >= 0) ChooseItem(box, key);
+  if (!note.isEmpty()) QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), note, box);
+}
+
+void formController::CaptureKey(const QKeyEvent* event) {
+  heldList_ = capturing_;
+  heldKey_ = event->key();
+  if (event->key() == Qt::Key_Escape) {
+    EndCapture(-1);
+    return;
+  }
+  const int key = KeyOfScanCode(event->nativeScanCode(), SystemScanCodeSet());
+  if (key >= 0) {
+    EndCapture(key);
+    return;
+  }
+  const QString kept = captureOld_ >= 0 ? cmbKey[static_cast<size_t>(capturing_)]->itemText(captureOld_) : QString();
+  EndCapture(-1, QStringLiteral("That key has no entry in the list; \"%1\" is kept.").arg(kept));
+}
+
+void formController::CapturePad(const PadInput& input) {
+  if (capturing_ < 0 || !input.pressed) return;
+  const int key = KeyOfPadInput(input);
+  if (key >= 0) {
+    EndCapture(key);
+    return;
+  }
+  const QString kept = captureOld_ >= 0 ? cmbKey[static_cast<size_t>(capturing_)]->itemText(captureOld_) : QString();
+  EndCapture(-1, QStringLiteral("Only the first two joysticks and their buttons 1 to 16 have entries; \"%1\" is kept.")
+                     .arg(kept));
+}
+
+bool formController::eventFilter(QObject* watched, QEvent* event) {
+  const auto at = std::find(cmbKey.begin(), cmbKey.end(), watched);
+  if (at == cmbKey.end()) return QDialog::eventFilter(watched, event);
+  const int list = static_cast<int>(at - cmbKey.begin());
+  if (list == heldList_ && capturing_ < 0) {
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+        event->accept();
+        return true;
+      case QEvent::KeyPress:
+        return true;
+      case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && key->key() == heldKey_) heldList_ = -1;
+        return true;
+      }
+      case QEvent::FocusOut:
+      case QEvent::MouseButtonPress:
+        heldList_ = -1;
+        break;
+      default:
+        break;
+    }
+  }
+  if (list == capturing_) {
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+        // Every key is for the list now: no mnemonic, default button or Esc of the dialog.
+        event->accept();
+        return true;
+      case QEvent::KeyPress:
+        CaptureKey(static_cast<QKeyEvent*>(event));
+        return true;
+      case QEvent::KeyRelease:
+        return true;
+      case QEvent::FocusOut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Hide:
+      case QEvent::EnabledChange:
+        EndCapture(-1);
+        break;
+      default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+      StartCapture(list);
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonPress) {
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+      StartCapture(list);
+      return true;
+    }
+  } else if (event->type() == QEvent::ContextMenu) {
+    return true;  // the right click is taken by the press above
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace vexa

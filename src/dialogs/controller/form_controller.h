@@ -10,9 +10,11 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,6 +23,7 @@ class QStackedLayout;
 namespace vexa {
 
 class ClickLabel;
+struct PadInput;
 
 class formController : public QDialog {
   Q_OBJECT
@@ -39,6 +42,13 @@ class formController : public QDialog {
   ControllerSettings Settings() const;
   // The player the controls show: 0 (player 1) or 1 (player 2).
   int CurrentPlayer() const { return currentPlayer_; }
+
+  // Press to assign: key list `list` (0 to 21) waits for the next key or pad
+  // button, which becomes its entry; Esc, a click elsewhere or the focus
+  // leaving cancels. F2 or a right click on a list starts it.
+  void StartCapture(int list);
+  // The list waiting for a press; -1 when none is.
+  int CapturingList() const { return capturing_; }
 
   // Controls of the face. lblKey only has the indices 0 to 4 and 7; cmbKey(21)
   // is the combo editor's key list.
@@ -99,12 +109,29 @@ class formController : public QDialog {
   // The keys the lists of slots 0 to 20 show.
   PlayerKeys ShownKeys() const;
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Ends the wait: `key` becomes the list's entry, as a choice in the list
+  // would; -1 keeps the entry it had. `note`, when given, says why.
+  void EndCapture(int key, const QString& note = {});
+  void CaptureKey(const QKeyEvent* event);
+  void CapturePad(const PadInput& input);
+  void ShowCapturePrompt(QComboBox* box);
+
   DialogContext context_;
   ControllerSettings settings_;
   int currentPlayer_ = 0;  // -1 while a file that was read is not shown yet
   QWidget* face_ = nullptr;
   QStackedLayout* pages_ = nullptr;
   std::vector<FieldBinding<ControllerSettings>> fields_;
+  int capturing_ = -1;  // the list waiting for a press
+  int captureOld_ = -1;  // its entry before the wait
+  // The key that ended a wait, until it is let go: what is pressed with it (C
+  // of Alt+C, a repeat of Esc) is not the dialog's either.
+  int heldList_ = -1;
+  int heldKey_ = 0;
+  // The prompt over the waiting list, wider than the list where the list is too narrow for it.
+  QLabel* capturePrompt_ = nullptr;
+  std::shared_ptr<void> padLease_;  // the joysticks are read while a list waits
 };
 
 }  // namespace vexa

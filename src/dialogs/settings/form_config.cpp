@@ -199,6 +199,12 @@ void formConfig::BuildControls() {
   columns_->addWidget(Check1[13], 7, kLeft, 1, 3);
   columns_->addWidget(Check1[14], 8, kLeft, 1, 3);
   columns_->addWidget(Check1[15], 9, kLeft, 1, 3);
+  chkJoystick = new QCheckBox(QStringLiteral("Use Joystick in the Front End"), this);
+  chkJoystick->setObjectName(QStringLiteral("chkJoystick"));
+  chkJoystick->setToolTip(QStringLiteral("Directions move through the games, button 1 plays; "
+                                         "holding Select and Start (or buttons 9 and 10) for a second leaves the bezel"));
+  chkJoystick->setChecked(true);
+  columns_->addWidget(chkJoystick, 10, kLeft, 1, 3);
 
   columns_->addWidget(Check1[6], 0, kMiddle, 1, 2);
   columns_->addWidget(Check1[7], 1, kMiddle, 1, 2);
@@ -227,7 +233,7 @@ void formConfig::BuildControls() {
     b->setMinimumWidth(90);
     frameColumn->addWidget(b);
   }
-  columns_->addWidget(frame, 0, kFrame, 10, 1, Qt::AlignTop);
+  columns_->addWidget(frame, 0, kFrame, 11, 1, Qt::AlignTop);
   columns_->setColumnStretch(kFrame - 1, 1);
   body->addLayout(columns_);
 
@@ -294,7 +300,7 @@ void formConfig::SetTabOrder() {
   // Down each column as it is seen, each value box after its check box.
   const bool slowGeometryOnTop = context_.VexaVer != u"0.5";
   std::vector<QWidget*> order = {Check1[0], Check1[1], Check1[2], Text1[2], Check1[3], Check1[4], Text1[4],
-                                 Check1[5], Check1[13], Check1[14], Check1[15]};
+                                 Check1[5], Check1[13], Check1[14], Check1[15], chkJoystick};
   if (slowGeometryOnTop) order.push_back(Check1[10]);
   order.insert(order.end(), {Check1[6], Check1[7], Check3, Check1[8], Text1[8], Check1[9]});
   if (!slowGeometryOnTop) order.push_back(Check1[10]);
@@ -383,6 +389,7 @@ void formConfig::Open() {
   Check1[13]->setChecked(switches.UseBezel);
   Check1[14]->setChecked(switches.UseGameSetting);
   Check1[15]->setChecked(switches.CloseFrontend);
+  chkJoystick->setChecked(switches.UseJoystick);
 
   // 0 clears, 1 ticks; a value that is no state of a two-state box leaves it as designed.
   auto showSetting = [this](QCheckBox* box, const QString& key) {
@@ -419,7 +426,8 @@ bool formConfig::Accept(bool silent) {
         error + QStringLiteral("\nThe choices stay in effect, and the front end tries again to save them when it closes."));
   }
 
-  host_.SetSwitches({Check1[13]->isChecked(), Check1[14]->isChecked(), Check1[15]->isChecked()});
+  host_.SetSwitches(
+      {Check1[13]->isChecked(), Check1[14]->isChecked(), Check1[15]->isChecked(), chkJoystick->isChecked()});
   accept();
   return true;
 }

@@ -54,6 +54,7 @@ class formConfig : public QDialog {
   std::array<DigitBox*, 12> Text1{};
   QCheckBox* Check2 = nullptr;  // "&List Only Available Roms"
   QCheckBox* Check3 = nullptr;  // "Auto Start Trainer"
+  QCheckBox* chkJoystick = nullptr;  // "Use Joystick in the Front End"
   QLabel* Label1 = nullptr;
   QLineEdit* txtPath = nullptr;
   QPushButton* Command3 = nullptr;  // "..."

@@ -101,7 +101,7 @@ TEST_F(ControllerDialogTest, WithoutAFilePlayerOneGetsTheKeyboardAndAcceptWrites
   EXPECT_TRUE(d.chkDirectX->isHidden());
   EXPECT_FALSE(d.frmCombos->isVisible());
   EXPECT_EQ(d.Check1[5]->toolTip(), "Auto Fire");
-  EXPECT_EQ(d.cmbKey[8]->toolTip(), "btn1");
+  EXPECT_TRUE(d.cmbKey[8]->toolTip().startsWith("btn1\n"));
   EXPECT_TRUE(d.btnOK->isDefault());
 
   test::Click(d.btnOK);

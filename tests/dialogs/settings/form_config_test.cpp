@@ -142,7 +142,8 @@ TEST_F(SetupDialogTest, Release11WithoutAFileShowsTheDesignAndAcceptWritesTheDef
   EXPECT_TRUE(Button(d.get(), "Command1")->isDefault());
   EXPECT_EQ(d->findChild<QAction*>("mnuDefault(1)")->text(), "Strider 2 (USA) Settings");
   // Tab goes down each column as it is seen.
-  for (auto [from, to] : {std::pair{"Check1(2)", "Text1(2)"}, std::pair{"Check1(15)", "Check1(10)"}}) {
+  for (auto [from, to] : {std::pair{"Check1(2)", "Text1(2)"}, std::pair{"Check1(15)", "chkJoystick"},
+                          std::pair{"chkJoystick", "Check1(10)"}}) {
     QWidget* start = d->findChild<QWidget*>(from);
     start->setFocus(Qt::TabFocusReason);
     QTest::keyClick(start, Qt::Key_Tab);
