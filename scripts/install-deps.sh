@@ -10,6 +10,8 @@ packages=(
   libxcb1-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick xdotool openbox
+  icewm  # the X11 tests under a window manager that nests clients three levels deep
+  weston xwayland qt6-wayland  # the X11 tests in a Wayland session (headless weston with XWayland)
   fonts-dejavu-core
   dpkg-dev file
 )
