@@ -105,6 +105,15 @@ class Platform {
   // wherever the pointer is. X11: the input focus; Windows: the focus, as far
   // as the system lets one program give it to another's window.
   virtual void FocusEmbeddedWindow(quintptr window) = 0;
+  // Calls `gained` each time the window system gives our top-level `window`
+  // the keyboard, for as long as the returned watch is held; also when Qt
+  // sees no new activation in it (X11: a window manager handing the focus
+  // back from a window taken into it). Null where the system does not tell.
+  virtual std::unique_ptr<WindowWatch> WatchFocus(quintptr window, std::function<void()> gained) {
+    (void)window;
+    (void)gained;
+    return nullptr;
+  }
   // Gives an embedded window back to the desktop, hidden, then asks its
   // program to close it as the window's own close button would. A window that
   // has gone meanwhile is no error.
@@ -169,6 +178,9 @@ class PollingPlatform : public Platform {
     return inner_.MoveEmbeddedWindow(window, place);
   }
   void FocusEmbeddedWindow(quintptr window) override { inner_.FocusEmbeddedWindow(window); }
+  std::unique_ptr<WindowWatch> WatchFocus(quintptr window, std::function<void()> gained) override {
+    return inner_.WatchFocus(window, std::move(gained));
+  }
   void ReleaseWindow(quintptr window) override { inner_.ReleaseWindow(window); }
   void KeepEscapeKey(quintptr window) override { inner_.KeepEscapeKey(window); }
 

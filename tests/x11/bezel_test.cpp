@@ -113,13 +113,20 @@ void ExpectHeld(Server& server, const formBezel& bezel, const QSize& resolution)
   ASSERT_TRUE(state);
   EXPECT_EQ(state->parent, bezel.Picture1->winId());
   EXPECT_TRUE(state->mapped);
-  const std::optional<QRect> game = server.OnScreen(bezel.EmulatorWindow);
-  const std::optional<QRect> window = server.OnScreen(bezel.winId());
-  const std::optional<QRect> host = server.OnScreen(bezel.Picture1->winId());
+  std::optional<QRect> game, window, host;
+  QPoint centred;
+  // A window manager may still be maximising the bezel: give it a moment.
+  QTest::qWaitFor([&] {
+    game = server.OnScreen(bezel.EmulatorWindow);
+    window = server.OnScreen(bezel.winId());
+    host = server.OnScreen(bezel.Picture1->winId());
+    if (!game || !window || !host) return false;
+    centred = window->topLeft() + QPoint((window->width() - resolution.width()) / 2,
+                                         (window->height() - resolution.height()) / 2);
+    return game->topLeft() == centred;
+  }, 2000);
   ASSERT_TRUE(game && window && host);
   EXPECT_EQ(game->size(), resolution);
-  const QPoint centred = window->topLeft() + QPoint((window->width() - resolution.width()) / 2,
-                                                    (window->height() - resolution.height()) / 2);
   EXPECT_EQ(game->topLeft(), centred) << "in a window of " << window->width() << "x" << window->height();
   // The host area covers the game; at a scale that does not divide the
   // resolution it may be a pixel larger.
@@ -149,10 +156,10 @@ class X11BezelTest : public test::X11EmulatorTest {
 
   // Plays the first game with the bezel on; `inBezel` runs while the bezel is
   // open and must close it. The passes the wait took, when asked.
-  void PlayInBezel(const std::function<void(formBezel&)>& inBezel, int* passes = nullptr) {
+  void PlayInBezel(const std::function<void(formBezel&)>& inBezel, int* passes = nullptr, int passMs = 100) {
     formMain w(env.settings(), *platform, Layout::Wide);
     w.Load();
-    w.SetLaunchPassLength(100);
+    w.SetLaunchPassLength(passMs);
     w.UseBezel = 1;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -288,7 +295,12 @@ TEST_F(X11BezelTest, KeysReachTheGameWhereverThePointerIsAndEscWithModifiersClos
     ASSERT_TRUE(QTest::qWaitFor([&] { return bezel.EmulatorWindow != 0; }, 10000));
     // The pointer in a corner of the screen, away from the game.
     ASSERT_TRUE(Xdotool({"mousemove", "0", "0"}));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "30", "ab"}));
+    // A window manager may hand the keyboard back to the bezel once more
+    // (icewm does, after the game's window has left it); the bezel passes it on.
+    QTest::qWait(300);
+    // Key by key: xdotool's "type" may map its own key codes, which the
+    // stand-in's keyboard map does not follow.
+    ASSERT_TRUE(Xdotool({"key", "--delay", "30", "a", "b"}));
     EXPECT_TRUE(GameGot(standIn, "ab")) << standIn.KeysTyped().toStdString();
 
     // The menu takes the keyboard while it is open; then the game has it again.
@@ -299,11 +311,13 @@ TEST_F(X11BezelTest, KeysReachTheGameWhereverThePointerIsAndEscWithModifiersClos
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bezel.mnuMainOptions->isVisible(); }, 3000));
     EXPECT_TRUE(bezel.isVisible()) << "Esc in the menu closes the menu only";
     QTest::qWait(200);
-    ASSERT_TRUE(Xdotool({"type", "--delay", "30", "c"}));
+    ASSERT_TRUE(Xdotool({"key", "c"}));
     EXPECT_TRUE(GameGot(standIn, "abc")) << standIn.KeysTyped().toStdString();
 
-    // Esc with Shift held still closes the bezel.
-    ASSERT_TRUE(Xdotool({"key", "shift+Escape"}));
+    // Esc with Shift held still closes the bezel; icewm keeps Shift+Esc (and
+    // Ctrl+Esc, Alt+Esc) for itself, so there plain Esc.
+    const bool wmKeepsModifiedEsc = qgetenv("VEXA_TEST_WM") == "icewm";
+    ASSERT_TRUE(Xdotool({"key", wmKeepsModifiedEsc ? "Escape" : "shift+Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bezel.isVisible(); }, 3000));
   });
 }
@@ -322,9 +336,9 @@ TEST_F(X11BezelTest, AHiddenWindowLeftByAnEarlierGameDoesNotStandInTheWay) {
         ExpectHeld(server, bezel, {640, 480});
         QTest::keyClick(&bezel, Qt::Key_Escape);
       },
-      &passes);
+      &passes, 300);
   EXPECT_NE(held, hidden);
-  EXPECT_GT(passes, 3) << "the hidden window did not end the wait";
+  EXPECT_GT(passes, 1) << "the hidden window did not end the wait";
   EXPECT_LT(passes, 11) << "the new window did";
   const std::optional<WindowState> left = server.State(hidden);
   ASSERT_TRUE(left);

@@ -15,6 +15,8 @@ case "$name" in
   *) echo "unknown window manager: $name" >&2; exit 2 ;;
 esac
 wm=$!
+# The tests learn which manager they run under (some keys are its own).
+export VEXA_TEST_WM="$name"
 # Give it the moment it needs to take over the screen.
 sleep 1
 if ! kill -0 "$wm" 2>/dev/null; then

@@ -62,6 +62,9 @@ formBezel::formBezel(const DialogContext& context, const QString& caption, const
     windowWatch_ = context_.Shell->WatchWindows([this] {
       if (!EmulatorWindow && Timer1->isActive()) Embed();
     });
+    // The keyboard comes to this window: from a window manager that hands it
+    // back after the game's window was taken from it, from a closed picker.
+    focusWatch_ = context_.Shell->WatchFocus(winId(), [this] { FocusGame(); });
   }
 
   // Opening, before the window is shown.
@@ -194,6 +197,13 @@ void formBezel::FocusGame() {
   // Only while this window is the one in use: not under a menu, a picker or
   // another program's window.
   if (!EmulatorWindow || !context_.Shell || !isVisible()) return;
+  // A window manager that insists on keeping the keyboard for this window
+  // keeps it: no endless tug of war.
+  if (!focusBurst_.isValid() || focusBurst_.hasExpired(2000)) {
+    focusBurst_.start();
+    focusGiven_ = 0;
+  }
+  if (++focusGiven_ > 10) return;
   if (QApplication::activePopupWidget()) return;
   if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
   context_.Shell->FocusEmbeddedWindow(EmulatorWindow);
@@ -243,6 +253,7 @@ void formBezel::ReleaseEmulatorWindow() {
 void formBezel::done(int result) {
   Timer1->stop();
   windowWatch_.reset();
+  focusWatch_.reset();
   ReleaseEmulatorWindow();
   QDialog::done(result);
 }

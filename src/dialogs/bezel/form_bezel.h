@@ -7,6 +7,7 @@
 #include "widgets/dialog_context.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSize>
 
 #include <array>
@@ -84,6 +85,9 @@ class formBezel : public QDialog {
   QPoint hostOffset_;     // the device area's corner in the host, in device pixels
   bool opening_ = false;
   std::unique_ptr<WindowWatch> windowWatch_;  // while the window is looked for
+  std::unique_ptr<WindowWatch> focusWatch_;   // the keyboard coming to this window
+  QElapsedTimer focusBurst_;                  // since the first of the latest hand-overs of the keyboard
+  int focusGiven_ = 0;
 };
 
 }  // namespace vexa

@@ -1,6 +1,7 @@
 #include "platform/direct_start.h"
 #include "platform/platform.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -68,6 +69,36 @@ class X11Watch : public WindowWatch {
 
  private:
   X11Platform* platform_;
+};
+
+// Tells when Qt's connection reports the keyboard focus coming to one of our
+// top-level windows.
+class X11FocusWatch : public WindowWatch, public QAbstractNativeEventFilter {
+ public:
+  X11FocusWatch(xcb_window_t window, std::function<void()> gained) : window_(window), gained_(std::move(gained)) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~X11FocusWatch() override {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_FOCUS_IN) return false;
+    const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+    // Keyboard grabs (a menu) come and go without the focus moving.
+    const bool moved = focus->mode == XCB_NOTIFY_MODE_NORMAL || focus->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
+    if (focus->event == window_ && moved && focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+      // After Qt has seen the event too.
+      QTimer::singleShot(0, &context_, gained_);
+    }
+    return false;
+  }
+
+ private:
+  xcb_window_t window_;
+  std::function<void()> gained_;
+  QObject context_;
 };
 
 class X11Platform : public Platform {
@@ -145,6 +176,11 @@ class X11Platform : public Platform {
       Check(xcb_set_input_focus_checked(c_, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME));
     }
     Drain(true);
+  }
+
+  std::unique_ptr<WindowWatch> WatchFocus(quintptr window, std::function<void()> gained) override {
+    if (!window || !QtConnection() || !QCoreApplication::instance()) return nullptr;
+    return std::make_unique<X11FocusWatch>(static_cast<xcb_window_t>(window), std::move(gained));
   }
 
   void ReleaseWindow(quintptr window) override {
