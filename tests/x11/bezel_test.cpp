@@ -78,6 +78,14 @@ class Server {
     return w;
   }
 
+  // The window that has the keyboard.
+  quintptr Focus() {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    const quintptr focus = r ? r->focus : 0;
+    std::free(r);
+    return focus;
+  }
+
   std::optional<WindowState> State(quintptr window) {
     const auto w = static_cast<xcb_window_t>(window);
     WindowState state;
@@ -140,6 +148,11 @@ bool GameGot(const test::StandIn& standIn, const QByteArray& text) {
   return QTest::qWaitFor([&] { return standIn.KeysTyped().contains(text); }, 3000);
 }
 
+// Typed keys and pointer moves through XTEST, which XWayland (before 23) does not take.
+bool CanInjectInput() {
+  return !QStandardPaths::findExecutable("xdotool").isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 bool Xdotool(const QStringList& arguments) {
   return QProcess::execute(QStandardPaths::findExecutable("xdotool"), arguments) == 0;
 }
@@ -196,8 +209,9 @@ TEST_F(X11BezelTest, TakesInTheWindowWhenItAppearsAndGivesItBackOnEsc) {
 
     ExpectHeld(server, bezel, {640, 480});
     // The whole picture shows: the stand-in's red edges are on the screen,
-    // where the game's window is (at 100 %, where its 1-pixel lines are whole).
-    if (bezel.devicePixelRatioF() == 1.0) {
+    // where the game's window is (at 100 %, where its 1-pixel lines are whole;
+    // XWayland's root window shows nothing of what is on the screen).
+    if (bezel.devicePixelRatioF() == 1.0 && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
       QTest::qWait(300);  // its paint at the new size
       const QRect game = *server.OnScreen(bezel.EmulatorWindow);
       const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -272,12 +286,14 @@ TEST_F(X11BezelTest, TakesInAWindowAlreadyOnTheDesktopAndClosesOnEscOverIt) {
   ExpectHeld(server, bezel, {640, 480});
 
   // A real Esc with the pointer over the game, whose program takes keys meant for its window.
+  // The bezel in front gives the game the keyboard.
+  bezel.activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.Focus() == bezel.EmulatorWindow; }, 3000));
+
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
-  if (xdotool.isEmpty()) {
+  if (!CanInjectInput()) {
     bezel.close();
   } else {
-    bezel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&bezel));
     const QPoint game = bezel.Picture1->mapToGlobal(bezel.Picture1->rect().center());
     ASSERT_EQ(QProcess::execute(xdotool, {"mousemove", QString::number(game.x()), QString::number(game.y()),
                                           "sleep", "0.3", "key", "Escape"}), 0);
@@ -289,7 +305,7 @@ TEST_F(X11BezelTest, TakesInAWindowAlreadyOnTheDesktopAndClosesOnEscOverIt) {
 }
 
 TEST_F(X11BezelTest, KeysReachTheGameWhereverThePointerIsAndEscWithModifiersCloses) {
-  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
+  if (!CanInjectInput()) GTEST_SKIP() << "needs xdotool and an X server that takes its input";
   standIn.SetWindow(QString(kEmulatorWindowTitle09), 0);
   PlayInBezel([&](formBezel& bezel) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return bezel.EmulatorWindow != 0; }, 10000));

@@ -261,6 +261,8 @@ void formBezel::done(int result) {
 void formBezel::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   LayOut();
+  // Where the device area begins in the host may have moved by a pixel.
+  if (EmulatorWindow && context_.Shell) context_.Shell->MoveEmbeddedWindow(EmulatorWindow, Placement());
 }
 
 void formBezel::keyPressEvent(QKeyEvent* event) {

@@ -432,7 +432,11 @@ class X11Platform : public Platform {
     Watch(w);
     ChangeSaveSet(XCB_SET_MODE_INSERT, w);
     // Reparenting a mapped window maps it again; one that was hidden is shown.
-    return Check(xcb_map_window_checked(c_, w)) && Links(w).parent == h;
+    const bool shownNow = Check(xcb_map_window_checked(c_, w));
+    // A manager that still held it may have reached for it meanwhile (weston's
+    // frames it anew once): it comes back at once, and stays ours.
+    if (Links(w).parent != h) Retake(w);
+    return shownNow;
   }
 
   // Puts a held window back into its host, where it was.
