@@ -55,5 +55,6 @@ TEST_F(FormMainDpiTest, TheWideWindowsControlsGrowWithItsDpi) {
   EXPECT_GT(margin, 0);
   EXPECT_LT(margin, qRound(20 * scale));
   // And the row of buttons lies under the list, inside the window.
-  EXPECT_LE(w->Command1->geometry().bottom(), w->centralWidget()->height());
+  w->show();
+  EXPECT_LT(w->Command1->mapTo(w.get(), w->Command1->rect().bottomLeft()).y(), w->height());
 }
