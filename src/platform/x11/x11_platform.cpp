@@ -421,10 +421,11 @@ class X11Platform : public Platform {
       // A window on its way to being shown (titled, not yet mapped) waits until it is.
       if (!shown) return false;
     } else {
-      // The manager lets go of it (back on the root, no longer kept) in a
-      // moment; one that keeps it longer loses it where it is.
-      const bool letGo = links.parent == links.root && !managed;
-      if (!letGo && !withdrawn->second.hasExpired(kLetGoMs)) return false;
+      // The manager lets go of it in a moment: it no longer marks the window
+      // as kept (most also put it back on the root; weston's leaves it in its
+      // frame). One that keeps it longer loses it where it is. Should the
+      // manager reach for it after all, the window comes back (Retake).
+      if (managed && !withdrawn->second.hasExpired(kLetGoMs)) return false;
     }
     withdrawn_.erase(w);
     if (!Check(xcb_reparent_window_checked(c_, w, h, 0, 0))) return false;
