@@ -10,7 +10,8 @@ shift
 case "$name" in
   openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
   icewm) icewm >/dev/null 2>&1 & ;;
-  xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & ;;
+  # xfwm4 ends without its settings service, which needs a session bus.
+  xfwm4) dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 & ;;
   fluxbox) fluxbox >/dev/null 2>&1 & ;;
   *) echo "unknown window manager: $name" >&2; exit 2 ;;
 esac
