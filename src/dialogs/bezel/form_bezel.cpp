@@ -194,9 +194,11 @@ void formBezel::LayOut() {
 }
 
 void formBezel::FocusGame() {
-  // Only while this window is the one in use: not under a menu, a picker or
-  // another program's window.
+  // Only while this window is the one in use: not while a menu or a picker
+  // of ours has the keyboard.
   if (!EmulatorWindow || !context_.Shell || !isVisible()) return;
+  if (QApplication::activePopupWidget()) return;
+  if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
   // A window manager that insists on keeping the keyboard for this window
   // keeps it: no endless tug of war.
   if (!focusBurst_.isValid() || focusBurst_.hasExpired(2000)) {
@@ -204,8 +206,6 @@ void formBezel::FocusGame() {
     focusGiven_ = 0;
   }
   if (++focusGiven_ > 10) return;
-  if (QApplication::activePopupWidget()) return;
-  if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
   context_.Shell->FocusEmbeddedWindow(EmulatorWindow);
 }
 

@@ -51,9 +51,8 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 constexpr uint32_t kForeignEvents =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
 
-// How long a window withdrawn from its window manager may stay in the
-// manager's hands before it is taken in where it is: some managers never give
-// a withdrawn window back to the root.
+// How long a window withdrawn from its window manager may still be marked as
+// kept by it before it is taken in all the same, wherever it is.
 constexpr qint64 kLetGoMs = 200;
 
 // How deep below the root a client window may lie in a window manager's frames.
