@@ -1,6 +1,7 @@
 // How fast the front end reacts to the emulator's window on X11, through the
-// real windows: the time from the window being shown to the bezel holding it,
-// and to Play's wait ending. Each is measured with the window system telling
+// real windows: the time from the window being shown to the bezel holding it
+// (shown after the bezel opened, or during Play's wait, before it), and to
+// Play's wait ending. Each is measured with the window system telling
 // of the window (as the front end runs) and, as the baseline, with polling
 // only (the bezel's 500 ms retry, Play's one-second passes).
 //
@@ -133,6 +134,43 @@ Stats PlayWaitEnds(Platform& shell, SettingsStore& settings, int runs) {
   return Summarise(times, 0);
 }
 
+// From the window shown, mid-wait, to the bezel that Play then opens holding it.
+Stats PlayThenBezelHoldsIt(Platform& shell, SettingsStore& settings, int runs) {
+  std::vector<double> times;
+  int misses = 0;
+  for (int run = 0; run < runs; ++run) {
+    formMain w(settings, shell, Layout::Wide);
+    w.Load();
+    w.UseBezel = 1;
+    w.show();
+    QTest::qWaitForWindowExposed(&w);
+    FakeEmulatorWindow window;
+    QElapsedTimer clock;
+    QTimer::singleShot(200 + QRandomGenerator::global()->bounded(700), &w, [&] {
+      window.Show();
+      clock.start();
+    });
+    double held = -1;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* bezel = qobject_cast<formBezel*>(QApplication::activeModalWidget());
+      if (!bezel) return;
+      if (bezel->EmulatorWindow && held < 0) held = clock.nsecsElapsed() / 1e6;
+      if (held >= 0 || (clock.isValid() && clock.hasExpired(3000))) bezel->close();
+    });
+    watch.start();
+    w.Command1->click();  // returns when the bezel has closed
+    watch.stop();
+    if (held >= 0) {
+      times.push_back(held);
+    } else {
+      ++misses;
+    }
+  }
+  return Summarise(times, misses);
+}
+
 void Print(const char* what, const Stats& told, const Stats& polled) {
   std::printf("%-44s told: median %7.1f ms, max %7.1f ms%s | polling: median %7.1f ms, max %7.1f ms\n", what,
               told.median, told.max, told.misses ? " (some missed)" : "", polled.median, polled.max);
@@ -167,5 +205,7 @@ int main(int argc, char** argv) {
   Print("window shown -> held by the open bezel", BezelTakesItIn(*x11, settings, runs),
         BezelTakesItIn(polling, settings, runs));
   Print("window shown -> Play's wait over", PlayWaitEnds(*x11, settings, runs), PlayWaitEnds(polling, settings, runs));
+  Print("window shown mid-wait -> held by Play's bezel", PlayThenBezelHoldsIt(*x11, settings, runs),
+        PlayThenBezelHoldsIt(polling, settings, runs));
   return 0;
 }
