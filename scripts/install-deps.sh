@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev  # joysticks and game pads
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick xdotool openbox
+  icewm  # the X11 tests under a window manager that nests clients three levels deep
+  weston xwayland qt6-wayland  # the X11 tests in a Wayland session (headless weston with XWayland)
   fonts-dejavu-core
   dpkg-dev file
   librsvg2-bin  # rsvg-convert draws the PNG icons from the SVG at build time

@@ -15,6 +15,10 @@
 namespace vexa {
 
 int RunFrontEnd(int argc, char** argv, Layout layout) {
+  // In a Wayland session the front end runs through XWayland, where the
+  // emulator's window (an X11 one) can be taken into the bezel.
+  const QByteArray qtPlatform = PreferredQtPlatform([](const char* name) { return qgetenv(name); });
+  if (!qtPlatform.isEmpty()) qputenv("QT_QPA_PLATFORM", qtPlatform);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(true);
 

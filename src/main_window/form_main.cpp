@@ -34,8 +34,6 @@ namespace vexa {
 
 namespace {
 
-constexpr int TwipsToPixels(int twips) { return (twips + 7) / 15; }
-
 const QString kSettings = QStringLiteral("Settings");
 
 // The selected line is the game that Play starts and shut-down remembers: while
@@ -90,12 +88,19 @@ formMain::~formMain() {
 int formMain::TwipsToPixelsX(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
 int formMain::TwipsToPixelsY(int twips) const { return qRound(twips * logicalDpiY() / 1440.0); }
 
+QRect formMain::ScaledRect(int x, int y, int width, int height) const {
+  // The window's size comes from twips, which grow with the DPI; so do its
+  // children's places, which are given for 96 DPI (15 twips a pixel).
+  return QRect(TwipsToPixelsX(x * 15), TwipsToPixelsY(y * 15), TwipsToPixelsX(width * 15),
+               TwipsToPixelsY(height * 15));
+}
+
 void formMain::SetInitialSize() {
   const int menu = menuBar()->sizeHint().height();
   if (layout_ == Layout::Wide) {
     // The designed 10905 x 5265 twips, grown by what the menu bar and the list's
     // 300 pixels need on this system, so that nothing at the bottom is cut.
-    setFixedSize(TwipsToPixelsX(10905), std::max(TwipsToPixelsY(5265), 344 + menu));
+    setFixedSize(TwipsToPixelsX(10905), std::max(TwipsToPixelsY(5265), ScaledRect(0, 0, 0, 344).height() + menu));
   } else {
     // The height without a picture from the start: the designed first height
     // would cut the rows under the menu bar until a game is selected.
@@ -219,7 +224,7 @@ void formMain::BuildControls() {
   listPalette.setColor(QPalette::Text, QColor(0, 0, 128));  // dark blue
   cmbGames->setPalette(listPalette);
   cmbGames->setSelectionMode(QAbstractItemView::SingleSelection);
-  cmbGames->setGeometry(8, 8, 310, 285);
+  cmbGames->setGeometry(ScaledRect(8, 8, 310, 285));
 
   Option1 = new QPushButton(QStringLiteral("D3D"), central);
   Option2 = new QPushButton(QStringLiteral("OGL"), central);
@@ -231,7 +236,7 @@ void formMain::BuildControls() {
     option->setCheckable(true);
     option->setFocusPolicy(Qt::TabFocus);
     renderers->addButton(option);
-    option->setGeometry(x, 312, 56, 24);
+    option->setGeometry(ScaledRect(x, 312, 56, 24));
     x += 58;
   }
   renderers->setExclusive(true);
@@ -242,13 +247,13 @@ void formMain::BuildControls() {
   bold.setBold(true);
   btnSetup->setFont(bold);
   btnSetup->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
-  btnSetup->setGeometry(184, 312, 64, 24);
+  btnSetup->setGeometry(ScaledRect(184, 312, 64, 24));
 
   Command1 = new QPushButton(QStringLiteral("Play"), central);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setDefault(true);
   Command1->setAutoDefault(true);
-  Command1->setGeometry(254, 312, 64, 24);
+  Command1->setGeometry(ScaledRect(254, 312, 64, 24));
 
   btnViewOutput = new QPushButton(QStringLiteral("View Output"), central);
   btnViewOutput->setObjectName(QStringLiteral("btnViewOutput"));
@@ -259,7 +264,8 @@ void formMain::BuildControls() {
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setScaledContents(true);
   Image1->setToolTip(QStringLiteral("Click to start"));
-  Image1->setGeometry(326, 8, TwipsToPixels(5910), 285);
+  const int preview = TwipsToPixelsX(5910);
+  Image1->setGeometry(ScaledRect(326, 8, 0, 285).adjusted(0, 0, preview, 0));
 
   lblCredits[0] = new ClickLabel(central);
   lblCredits[0]->setObjectName(QStringLiteral("lblCredits(0)"));
@@ -271,7 +277,7 @@ void formMain::BuildControls() {
   smallType.setPointSizeF(7);
   lblCredits[0]->setFont(smallType);
   lblCredits[0]->setWordWrap(true);
-  lblCredits[0]->setGeometry(326, 295, TwipsToPixels(5910), 22);
+  lblCredits[0]->setGeometry(ScaledRect(326, 295, 0, 22).adjusted(0, 0, preview, 0));
 
   lblCredits[1] = new ClickLabel(FrontEndCreditLine(), central);
   lblCredits[1]->setObjectName(QStringLiteral("lblCredits(1)"));
@@ -282,7 +288,8 @@ void formMain::BuildControls() {
   lblCredits[1]->setStyleSheet(QStringLiteral("background: white;"));
   lblCredits[1]->setAlignment(Qt::AlignCenter);
   lblCredits[1]->setToolTip(QString(kFrontEndWebAddress));
-  lblCredits[1]->setGeometry(326 + TwipsToPixels(5910) - 120, 318, 120, 18);
+  const QRect credit = ScaledRect(326, 318, 120, 18);
+  lblCredits[1]->setGeometry(credit.translated(preview - credit.width(), 0));
   for (int i = 0; i < 2; ++i) {
     lblCredits[i]->setCursor(Qt::PointingHandCursor);
     connect(lblCredits[i], &ClickLabel::clicked, this, [this, i] { OpenCredit(i); });
@@ -385,7 +392,7 @@ void formMain::Load() {
   readSwitch("UseJoystick", 1, UseJoystick);
   UpdateJoystickReading();
 
-  cmbGames->resize(cmbGames->width(), 300);
+  cmbGames->resize(cmbGames->width(), ScaledRect(0, 0, 0, 300).height());
 
   mnuFileTrainer->setVisible(FileExists(AppPath + QStringLiteral("Vexa 0.9 Trainer.exe")) &&
                              VexaVer == QLatin1String("0.9"));

@@ -152,6 +152,8 @@ class formMain : public QMainWindow, public SetupHost {
   void SetInitialSize();
   int TwipsToPixelsX(int twips) const;
   int TwipsToPixelsY(int twips) const;
+  // A place given in pixels at 96 DPI, at this window's DPI.
+  QRect ScaledRect(int x, int y, int width, int height) const;
 
   // The preview, the slide show and the letter search (form_main_preview.cpp).
   void ConnectPreview();

@@ -191,18 +191,35 @@ OutputSummary formMain::WaitForSignsOfLife(bool* closeRequested) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   const InputBlocker blocker(this, closeRequested);
+  const auto windowOpen = [this] {
+    return platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle09)) != 0 ||
+           platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle11)) != 0;
+  };
+  // The emulator's window ends the pass in which it shows, as soon as the
+  // window system tells of it; the passes remain for the output, and for
+  // systems that do not tell.
+  QEventLoop* pass = nullptr;
+  bool windowSeen = false;
+  const std::unique_ptr<WindowWatch> watch = platform_.WatchWindows([&] {
+    if (pass && !windowSeen && windowOpen()) {
+      windowSeen = true;
+      pass->quit();
+    }
+  });
+  // One already there (a quick start) needs no pass of its own.
+  if (watch) windowSeen = windowOpen();
   const WaitOutcome outcome = WaitForEmulator(
-      [this] {
+      [this, &pass, &windowSeen] {
+        if (windowSeen) return;
         // Paint and timers go on; input waits for the blocker.
         QEventLoop loop;
         QTimer::singleShot(launchPassMs_, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        pass = &loop;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        pass = nullptr;
       },
       [&outputPath] { return ScanOutputFile(outputPath); },
-      [this] {
-        return platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle09)) != 0 ||
-               platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle11)) != 0;
-      });
+      [&] { return windowSeen || windowOpen(); });
   lastLaunchPasses_ = outcome.passes;
   return outcome.output;
 }

@@ -7,10 +7,12 @@
 // implementation per system (X11, Win32) and a null one for tests that run
 // without a display.
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vexa {
@@ -30,10 +32,19 @@ struct EmulatorStart {
   QString outputFile;     // where standard output goes; empty when it is not captured
 };
 
-// How much of its own frame a window taken into ours keeps, in pixels.
+// How much of its own frame a window taken into ours keeps, in device pixels.
+// Both 0 when the window comes without frame and caption (X11): it then fills
+// the host area exactly.
 struct EmbeddedFrame {
   int frame = 0;   // the height of a sizing frame
   int border = 0;  // the height of a sizing frame and a caption bar together
+};
+
+// Held while someone wants to hear of changes among the desktop's windows;
+// dropping it ends the watch.
+class WindowWatch {
+ public:
+  virtual ~WindowWatch() = default;
 };
 
 class Platform {
@@ -41,7 +52,20 @@ class Platform {
   virtual ~Platform() = default;
 
   // A native id of the top-level window whose title is exactly `title`, or 0.
+  // Among several with that title a shown one wins. X11: a client window at
+  // any depth under a window manager; a hidden window (one left behind by an
+  // earlier game) counts only while it is minimised or on its way into the
+  // bezel, never as a window just shown.
   virtual quintptr FindTopLevelWindow(const QString& title) = 0;
+
+  // Calls `changed` on the window thread, soon after top-level windows may
+  // have come, gone, been shown or retitled, for as long as the returned watch
+  // is held; several changes at once may give one call. Null where the system
+  // does not tell (callers then keep polling).
+  virtual std::unique_ptr<WindowWatch> WatchWindows(std::function<void()> changed) {
+    (void)changed;
+    return nullptr;
+  }
 
   // Opens a document, program or web address with the desktop's handler,
   // shown normally. False when nothing could be started.
@@ -69,24 +93,50 @@ class Platform {
   // frame and caption belong to the window manager and stay behind.
   virtual EmbeddedFrame EmbeddedWindowFrame() = 0;
   // Makes `window` a child of our native window `host`, shown. False when the
-  // window system refuses, e.g. the window has gone meanwhile.
+  // window system refuses, e.g. the window has gone meanwhile, or is not ready
+  // yet (X11: a window manager still holds it; a later try, or the watch,
+  // takes it in). Once taken in, the window stays in the host until released,
+  // also should a window manager reach for it.
   virtual bool EmbedWindow(quintptr window, quintptr host) = 0;
-  // Moves and sizes an embedded window, in its host's coordinates.
+  // Moves and sizes an embedded window, in its host's coordinates, in device
+  // (screen) pixels.
   virtual bool MoveEmbeddedWindow(quintptr window, const QRect& place) = 0;
+  // Gives an embedded window the keyboard, so that keys reach the game
+  // wherever the pointer is. X11: the input focus; Windows: the focus, as far
+  // as the system lets one program give it to another's window.
+  virtual void FocusEmbeddedWindow(quintptr window) = 0;
+  // Calls `gained` each time the window system gives our top-level `window`
+  // the keyboard, for as long as the returned watch is held; also when Qt
+  // sees no new activation in it (X11: a window manager handing the focus
+  // back from a window taken into it). Null where the system does not tell.
+  virtual std::unique_ptr<WindowWatch> WatchFocus(quintptr window, std::function<void()> gained) {
+    (void)window;
+    (void)gained;
+    return nullptr;
+  }
   // Gives an embedded window back to the desktop, hidden, then asks its
   // program to close it as the window's own close button would. A window that
   // has gone meanwhile is no error.
   virtual void ReleaseWindow(quintptr window) = 0;
-  // Lets our top-level window `window` see the Esc key first, also while the
-  // pointer is over a window taken into it (whose program would take the key
-  // otherwise). X11: a grab of the key on that window, gone with the window.
-  // Elsewhere nothing: the key goes where the system sends it.
+  // Lets our top-level window `window` see the Esc key first (with or without
+  // Shift, Ctrl or Alt), also while a window taken into it has the keyboard
+  // (whose program would take the key otherwise). X11: a grab of the key on
+  // that window, gone with the window. Windows: a keyboard hook that passes the
+  // key to `window` while it is in front.
   virtual void KeepEscapeKey(quintptr window) = 0;
 };
 
-// The implementation for this system and display: Win32 on Windows, X11 when
-// an X server is reachable, otherwise the null one.
+// The implementation for the window system Qt runs on (QGuiApplication's
+// platform name): Win32 on Windows, X11 on "xcb" when the X server answers,
+// otherwise the null one. Call it once the application object exists.
 std::unique_ptr<Platform> CreatePlatform();
+
+// The Qt platform plug-in to ask for before the application object exists:
+// "xcb" in a Wayland session that also offers X11 (XWayland), since another
+// program's X11 window can be taken only into an X11 window; empty to leave
+// Qt's own choice. A QT_QPA_PLATFORM the user set always wins (empty then).
+// `env` reads an environment variable.
+QByteArray PreferredQtPlatform(const std::function<QByteArray(const char*)>& env);
 
 // Finds no window, embeds nothing and opens nothing; remembers what it was asked to open.
 // Starting a program needs no display, so the emulator is started for real,
@@ -99,6 +149,7 @@ class NullPlatform : public Platform {
   EmbeddedFrame EmbeddedWindowFrame() override;
   bool EmbedWindow(quintptr window, quintptr host) override;
   bool MoveEmbeddedWindow(quintptr window, const QRect& place) override;
+  void FocusEmbeddedWindow(quintptr window) override;
   void ReleaseWindow(quintptr window) override;
   void KeepEscapeKey(quintptr window) override;
 
@@ -110,5 +161,31 @@ class NullPlatform : public Platform {
 // Talks to the X server named by DISPLAY through libxcb.
 std::unique_ptr<Platform> CreateX11Platform();  // null when no X server answers
 #endif
+
+// A platform that passes everything to another one but tells of no window
+// change, so its users fall back on polling (for comparing the two).
+class PollingPlatform : public Platform {
+ public:
+  explicit PollingPlatform(Platform& inner) : inner_(inner) {}
+  quintptr FindTopLevelWindow(const QString& title) override { return inner_.FindTopLevelWindow(title); }
+  bool ShellOpen(const QString& target) override { return inner_.ShellOpen(target); }
+  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
+    return inner_.StartEmulator(start, error);
+  }
+  EmbeddedFrame EmbeddedWindowFrame() override { return inner_.EmbeddedWindowFrame(); }
+  bool EmbedWindow(quintptr window, quintptr host) override { return inner_.EmbedWindow(window, host); }
+  bool MoveEmbeddedWindow(quintptr window, const QRect& place) override {
+    return inner_.MoveEmbeddedWindow(window, place);
+  }
+  void FocusEmbeddedWindow(quintptr window) override { inner_.FocusEmbeddedWindow(window); }
+  std::unique_ptr<WindowWatch> WatchFocus(quintptr window, std::function<void()> gained) override {
+    return inner_.WatchFocus(window, std::move(gained));
+  }
+  void ReleaseWindow(quintptr window) override { inner_.ReleaseWindow(window); }
+  void KeepEscapeKey(quintptr window) override { inner_.KeepEscapeKey(window); }
+
+ private:
+  Platform& inner_;
+};
 
 }  // namespace vexa

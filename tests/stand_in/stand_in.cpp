@@ -13,6 +13,7 @@
 //   VEXA_STAND_IN_WINDOW_DELAY_MS  ... this many milliseconds after the start, or
 //   VEXA_STAND_IN_WINDOW_AT_MS     ... at this time (milliseconds since the epoch)
 //   VEXA_STAND_IN_LIFETIME_MS      quit after this long (default 60000)
+//   VEXA_STAND_IN_KEYS             a file to which the window appends the text of each key pressed in it
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -72,6 +74,12 @@ class Screen : public QWidget {
     p.drawLine(rect().topLeft(), rect().bottomRight());
     p.drawLine(rect().topRight(), rect().bottomLeft());
     p.drawText(rect(), Qt::AlignCenter, windowTitle());
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    QFile file(qEnvironmentVariable("VEXA_STAND_IN_KEYS"));
+    if (!file.fileName().isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+      file.write(event->text().toUtf8());
+    }
   }
 };
 

@@ -39,6 +39,7 @@ class StandIn {
   StandIn() {
     Reset();
     qputenv("VEXA_STAND_IN_RECORD", RecordPath().toLocal8Bit());
+    qputenv("VEXA_STAND_IN_KEYS", KeysPath().toLocal8Bit());
   }
   ~StandIn() {
     KillAll();
@@ -71,6 +72,12 @@ class StandIn {
   void SetWindowAt(const QString& title, const QDateTime& when) const {
     qputenv("VEXA_STAND_IN_WINDOW_TITLE", title.toUtf8());
     qputenv("VEXA_STAND_IN_WINDOW_AT_MS", QByteArray::number(when.toMSecsSinceEpoch()));
+  }
+
+  // The keys typed into the stand-in's window so far, as text.
+  QByteArray KeysTyped() const {
+    QFile file(KeysPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
   // Every start recorded so far, in order.
@@ -109,9 +116,10 @@ class StandIn {
 
  private:
   QString RecordPath() const { return dir_.filePath(QStringLiteral("runs.jsonl")); }
+  QString KeysPath() const { return dir_.filePath(QStringLiteral("keys.txt")); }
 
   static void Reset() {
-    for (const char* name : {"VEXA_STAND_IN_RECORD", "VEXA_STAND_IN_OUTPUT", "VEXA_STAND_IN_FILLER_BYTES",
+    for (const char* name : {"VEXA_STAND_IN_RECORD", "VEXA_STAND_IN_KEYS", "VEXA_STAND_IN_OUTPUT", "VEXA_STAND_IN_FILLER_BYTES",
                              "VEXA_STAND_IN_OUTPUT_END", "VEXA_STAND_IN_WINDOW_TITLE",
                              "VEXA_STAND_IN_WINDOW_DELAY_MS", "VEXA_STAND_IN_WINDOW_AT_MS"}) {
       qunsetenv(name);

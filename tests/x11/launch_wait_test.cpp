@@ -49,6 +49,21 @@ TEST_F(X11WaitTest, AWindowThatAppearsMidWaitEndsItAtTheNextPass) {
   }
 }
 
+TEST_F(X11WaitTest, TheWindowEndsTheWaitAsItShowsNotAtTheEndOfAPass) {
+  formMain w(env.settings(), *platform, Layout::Wide);
+  w.Load();
+  w.SetLaunchPassLength(20000);  // a pass far longer than the test may take
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QDateTime appears = QDateTime::currentDateTime().addMSecs(1000);
+  standIn.SetWindowAt(QString(kEmulatorWindowTitle11), appears);
+  QTest::mouseClick(w.Command1, Qt::LeftButton);
+  const qint64 endedAfterAppearing = appears.msecsTo(QDateTime::currentDateTime());
+  EXPECT_GE(endedAfterAppearing, 0);
+  EXPECT_LT(endedAfterAppearing, 3000) << "the window system told of the window";
+  EXPECT_EQ(w.LastLaunchPasses(), 1);
+}
+
 TEST_F(X11WaitTest, AWindowWithAnotherTitleDoesNotEndTheWait) {
   formMain w(env.settings(), *platform, Layout::Wide);
   w.Load();
@@ -62,7 +77,8 @@ TEST_F(X11WaitTest, AWindowWithAnotherTitleDoesNotEndTheWait) {
 
 TEST_F(X11WaitTest, AClickDuringTheWaitIsDroppedNotKeptForLater) {
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
-  if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool";
+  // XWayland (before 23) does not take XTEST input.
+  if (xdotool.isEmpty() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) GTEST_SKIP() << "needs xdotool on X11";
   formMain w(env.settings(), *platform, Layout::Wide);
   w.Load();
   w.SetLaunchPassLength(150);

@@ -46,6 +46,8 @@ class X11PreviewTest : public ::testing::TestWithParam<Layout> {
  protected:
   void SetUp() override {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+    // The screen is read back from the root window, which shows nothing under XWayland.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) GTEST_SKIP() << "needs an X server that shows the screen";
     env.settings().Set("Settings", "AppPath", env.appPath());
     env.settings().Set("Settings", "LastUsedVersion", "1.1");
     env.writeSized("Vexa.exe", kRelease11Length);

@@ -16,8 +16,8 @@ std::optional<QSize> HostSizeOfIndex(int index) {
   }
 }
 
-QRect HostArea(const QSize& inner, const QSize& host) {
-  const int height = host.height() - 8;
+QRect HostArea(const QSize& inner, const QSize& host, bool framed) {
+  const int height = framed ? host.height() - 8 : host.height();
   // Integer division truncates toward zero, as the layout wants for a negative difference too.
   const int left = (inner.width() - host.width()) / 2;
   const int top = (inner.height() - height) / 2;
@@ -25,6 +25,7 @@ QRect HostArea(const QSize& inner, const QSize& host) {
 }
 
 QRect EmbeddedPlacement(const QSize& host, int frame, int border) {
+  if (frame == 0 && border == 0) return QRect(QPoint(0, 0), host);
   return QRect(1 - frame, -border, host.width() + 2 * frame, host.height() + border);
 }
 

@@ -25,15 +25,18 @@ inline constexpr int kDefaultSizeIndex = 2;
 // The resolution of a size menu item; none for any other index.
 std::optional<QSize> HostSizeOfIndex(int index);
 
-// The host area: HostWidth wide, 8 pixels less than HostHeight high, centred in
-// a window of the given inner size (the halves drop their remainder toward
-// zero, so a host larger than the window gets a negative left or top).
-QRect HostArea(const QSize& inner, const QSize& host);
+// The host area: HostWidth wide, centred in a window of the given inner size
+// (the halves drop their remainder toward zero, so a host larger than the
+// window gets a negative left or top). For a window that comes with its
+// frame (`framed`, Windows) 8 pixels less than HostHeight high, which cuts the
+// frame's lower edge; otherwise HostHeight high.
+QRect HostArea(const QSize& inner, const QSize& host, bool framed = true);
 
 // Where the emulator's window goes, in the host area's coordinates, so that its
 // side frames, top frame and caption bar lie outside the host area and are cut
 // off: `frame` is the height of a sizing frame, `border` that of a sizing frame
-// and a caption bar together.
+// and a caption bar together. A window without either (both 0) fills the host
+// area from its corner.
 QRect EmbeddedPlacement(const QSize& host, int frame, int border);
 
 // The size index stored under "BG" "Size" (2 when none is stored). A stored

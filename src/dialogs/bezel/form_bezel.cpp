@@ -1,5 +1,6 @@
 #include "dialogs/bezel/form_bezel.h"
 
+#include "common/names.h"
 #include "common/settings_store.h"
 #include "core/bezel/bezel_layout.h"
 #include "core/controller/pad_exit_hold.h"
@@ -9,14 +10,19 @@
 #include "widgets/dialog_controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+
+#include <cmath>
 
 namespace vexa {
 
@@ -49,8 +55,19 @@ formBezel::formBezel(const DialogContext& context, const QString& caption, const
                  Qt::WindowCloseButtonHint);
   setWindowTitle(caption);
   BuildControls();
-  // Esc closes the window also while the pointer is over the game.
-  if (context_.Shell) context_.Shell->KeepEscapeKey(winId());
+  if (context_.Shell) {
+    frame_ = context_.Shell->EmbeddedWindowFrame();
+    // Esc closes the window also while the game has the keyboard.
+    context_.Shell->KeepEscapeKey(winId());
+    // The game's window is taken in as soon as it shows; the timer stays as
+    // the fallback where the window system does not tell.
+    windowWatch_ = context_.Shell->WatchWindows([this] {
+      if (!EmulatorWindow && Timer1->isActive()) Embed();
+    });
+    // The keyboard comes to this window: from a window manager that hands it
+    // back after the game's window was taken from it, from a closed picker.
+    focusWatch_ = context_.Shell->WatchFocus(winId(), [this] { FocusGame(); });
+  }
   // The pad alone leaves too: two buttons held for a second close the window as Esc does.
   if (context_.Pads && context_.UseJoystick) {
     padLease_ = context_.Pads->KeepReading();
@@ -61,6 +78,7 @@ formBezel::formBezel(const DialogContext& context, const QString& caption, const
 
   // Opening, before the window is shown.
   setWindowIcon(context_.Icon);
+  opening_ = true;
   if (context_.Settings) {
     const QPixmap background(StoredBackground(*context_.Settings, context_.EntryText, previewPicture));
     if (!background.isNull()) Image1->setPixmap(background);
@@ -68,6 +86,7 @@ formBezel::formBezel(const DialogContext& context, const QString& caption, const
   } else {
     MenuAction(kDefaultSizeIndex);
   }
+  opening_ = false;
 }
 
 formBezel::~formBezel() {
@@ -113,6 +132,11 @@ void formBezel::BuildControls() {
 
   mnuMainOptions = new QMenu(this);
   mnuMainOptions->setObjectName(QStringLiteral("mnuMainOptions"));
+  // The keyboard goes back to the game once the menu has closed (and has run
+  // its choice, which is queued after this).
+  connect(mnuMainOptions, &QMenu::aboutToHide, this, [this] {
+    QTimer::singleShot(0, this, &formBezel::FocusGame);
+  });
   const char* captions[] = {"&Background Graphic...", "-", "640x480", "800x600", "1024x768"};
   for (int index = 0; index < static_cast<int>(mnuOptions.size()); ++index) {
     QAction* item = index == 1 ? mnuMainOptions->addSeparator()
@@ -135,21 +159,63 @@ void formBezel::MenuAction(int index) {
   HostWidth = static_cast<int16_t>(size->width());
   HostHeight = static_cast<int16_t>(size->height());
   Embed();
-  if (context_.Settings) StoreSizeIndex(*context_.Settings, index);
+  if (context_.Settings) {
+    StoreSizeIndex(*context_.Settings, index);
+    // A choice is kept at once; the opening only restores what is stored.
+    if (!opening_) SaveSettings();
+  }
+}
+
+void formBezel::SaveSettings() {
+  QString error;
+  if (!context_.Settings->Sync(&error)) QMessageBox::information(this, QString(kProgramTitle), error);
 }
 
 void formBezel::ChooseBackground() {
   const QString path = OpenBackgroundGraphic(this);
+  FocusGame();
   if (path.isEmpty()) return;
   // A picture that cannot be loaded leaves the one shown; the choice is kept all the same.
   const QPixmap background(path);
   if (!background.isNull()) Image1->setPixmap(background);
-  if (context_.Settings) StoreBackground(*context_.Settings, context_.EntryText, path);
+  if (context_.Settings) {
+    StoreBackground(*context_.Settings, context_.EntryText, path);
+    SaveSettings();
+  }
 }
 
 void formBezel::LayOut() {
   Image1->setGeometry(rect());
-  Picture1->setGeometry(HostArea(size(), HostSize()));
+  // The chosen resolution is the game's, in screen pixels: the host area is
+  // laid out in device pixels and then given to Qt in its scaled ones, taken
+  // outward where they do not divide, so that it covers the device area.
+  const qreal ratio = devicePixelRatioF();
+  const QSize inner(qRound(width() * ratio), qRound(height() * ratio));
+  const QRect device = HostArea(inner, HostSize(), frame_.border != 0);
+  const int left = static_cast<int>(std::floor(device.x() / ratio));
+  const int top = static_cast<int>(std::floor(device.y() / ratio));
+  const int right = static_cast<int>(std::ceil((device.x() + device.width()) / ratio));
+  const int bottom = static_cast<int>(std::ceil((device.y() + device.height()) / ratio));
+  Picture1->setGeometry(left, top, right - left, bottom - top);
+  // Where the device area begins in the host's own (device) pixels; Qt places
+  // a child window at its scaled position, rounded.
+  hostOffset_ = device.topLeft() - QPoint(qRound(left * ratio), qRound(top * ratio));
+}
+
+void formBezel::FocusGame() {
+  // Only while this window is the one in use: not while a menu or a picker
+  // of ours has the keyboard.
+  if (!EmulatorWindow || !context_.Shell || !isVisible()) return;
+  if (QApplication::activePopupWidget()) return;
+  if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
+  // A window manager that insists on keeping the keyboard for this window
+  // keeps it: no endless tug of war.
+  if (!focusBurst_.isValid() || focusBurst_.hasExpired(2000)) {
+    focusBurst_.start();
+    focusGiven_ = 0;
+  }
+  if (++focusGiven_ > 10) return;
+  context_.Shell->FocusEmbeddedWindow(EmulatorWindow);
 }
 
 void formBezel::Embed() {
@@ -168,10 +234,20 @@ void formBezel::Embed() {
     }
     EmulatorWindow = found;
     refused_ = 0;
+    shell->MoveEmbeddedWindow(EmulatorWindow, Placement());
+    Timer1->stop();
+    // Keys typed now are the game's, wherever the pointer is.
+    if (isActiveWindow()) FocusGame();
+    return;
   }
-  const EmbeddedFrame frame = shell->EmbeddedWindowFrame();
-  shell->MoveEmbeddedWindow(EmulatorWindow, EmbeddedPlacement(HostSize(), frame.frame, frame.border));
+  shell->MoveEmbeddedWindow(EmulatorWindow, Placement());
   Timer1->stop();
+}
+
+QRect formBezel::Placement() {
+  // The frame is read again at each placement, as the system may change it.
+  if (context_.Shell) frame_ = context_.Shell->EmbeddedWindowFrame();
+  return EmbeddedPlacement(HostSize(), frame_.frame, frame_.border).translated(hostOffset_);
 }
 
 void formBezel::ReleaseEmulatorWindow() {
@@ -185,6 +261,8 @@ void formBezel::ReleaseEmulatorWindow() {
 
 void formBezel::done(int result) {
   Timer1->stop();
+  windowWatch_.reset();
+  focusWatch_.reset();
   ReleaseEmulatorWindow();
   QDialog::done(result);
 }
@@ -192,6 +270,28 @@ void formBezel::done(int result) {
 void formBezel::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   LayOut();
+  // Where the device area begins in the host may have moved by a pixel.
+  if (EmulatorWindow && context_.Shell) context_.Shell->MoveEmbeddedWindow(EmulatorWindow, Placement());
+}
+
+void formBezel::keyPressEvent(QKeyEvent* event) {
+  // Esc closes whatever is held with it: the key grab takes Shift, Ctrl and
+  // Alt too, and a dialog would ignore them.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void formBezel::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Each time this window comes to the front the game gets the keyboard; after
+  // the window system has finished handing the focus to us.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    QTimer::singleShot(0, this, &formBezel::FocusGame);
+  }
 }
 
 void formBezel::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,9 +3,11 @@
 // game's background picture over the window and takes the emulator's own
 // window into a centred host area of the chosen resolution.
 
+#include "platform/platform.h"
 #include "widgets/dialog_context.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSize>
 
 #include <array>
@@ -60,6 +62,8 @@ class formBezel : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,11 +72,23 @@ class formBezel : public QDialog {
   void LayOut();
   void ChooseBackground();
   void ReleaseEmulatorWindow();
+  void SaveSettings();
+  // Gives the held window the keyboard while this window is the one in use.
+  void FocusGame();
+  // Where the held window goes in the host area, in device pixels.
+  QRect Placement();
   QSize HostSize() const { return {HostWidth, HostHeight}; }
 
   DialogContext context_;
   std::shared_ptr<void> padLease_;  // the joysticks are read for the two-button hold that leaves
   quintptr refused_ = 0;  // the window found last whose embedding was refused
+  EmbeddedFrame frame_;   // what the held window brings of its frame
+  QPoint hostOffset_;     // the device area's corner in the host, in device pixels
+  bool opening_ = false;
+  std::unique_ptr<WindowWatch> windowWatch_;  // while the window is looked for
+  std::unique_ptr<WindowWatch> focusWatch_;   // the keyboard coming to this window
+  QElapsedTimer focusBurst_;                  // since the first of the latest hand-overs of the keyboard
+  int focusGiven_ = 0;
 };
 
 }  // namespace vexa

@@ -29,6 +29,8 @@ bool NullPlatform::MoveEmbeddedWindow(quintptr, const QRect&) {
   return false;
 }
 
+void NullPlatform::FocusEmbeddedWindow(quintptr) {}
+
 void NullPlatform::ReleaseWindow(quintptr) {}
 
 void NullPlatform::KeepEscapeKey(quintptr) {}

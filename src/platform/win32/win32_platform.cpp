@@ -113,10 +113,43 @@ class Win32Platform : public Platform {
     PostMessageW(w, WM_CLOSE, 0, 0);
   }
 
-  // The window that has the focus gets the key, as everywhere on Windows.
-  void KeepEscapeKey(quintptr) override {}
+  void FocusEmbeddedWindow(quintptr window) override {
+    HWND w = reinterpret_cast<HWND>(window);
+    // A child window shares its input with its parent's thread, so the focus
+    // can be given to it although another program owns it.
+    if (IsWindow(w) && IsWindowVisible(w)) SetFocus(w);
+  }
+
+  void KeepEscapeKey(quintptr window) override {
+    escapeWindow_ = reinterpret_cast<HWND>(window);
+    if (!escapeHook_) escapeHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, EscapeHook, GetModuleHandleW(nullptr), 0);
+  }
 
  private:
+  // While the window that keeps Esc is in front and another program's window
+  // in it has the focus (the game), Esc (with any modifiers) goes to the
+  // window instead of the game. Our own menus and dialogs get it as usual.
+  static LRESULT CALLBACK EscapeHook(int code, WPARAM message, LPARAM data) {
+    if (code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+      const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+      HWND window = escapeWindow_;
+      if (key->vkCode == VK_ESCAPE && window && IsWindow(window) && GetForegroundWindow() == window) {
+        GUITHREADINFO gui = {};
+        gui.cbSize = sizeof(gui);
+        DWORD focusProcess = 0;
+        if (GetGUIThreadInfo(0, &gui) && gui.hwndFocus) GetWindowThreadProcessId(gui.hwndFocus, &focusProcess);
+        if (focusProcess && focusProcess != GetCurrentProcessId()) {
+          PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1);
+          return 1;
+        }
+      }
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+  }
+
+  static inline HWND escapeWindow_ = nullptr;
+  static inline HHOOK escapeHook_ = nullptr;
+
   // %ComSpec%, else cmd.exe in the system folder.
   static std::wstring CommandInterpreter() {
     wchar_t buffer[MAX_PATH] = {};

@@ -24,12 +24,17 @@ TEST(BezelLayout, HostAreaIsCentredAndEightPixelsLessHigh) {
   for (const Case& c : cases) EXPECT_EQ(HostArea(c.inner, c.host), c.area) << c.inner.width() << "x" << c.inner.height();
 }
 
+TEST(BezelLayout, AWindowWithoutAFrameGetsTheWholeChosenSize) {
+  // X11: nothing to cut, so the host area is the full resolution, centred.
+  EXPECT_EQ(HostArea({1024, 768}, {640, 480}, false), QRect(192, 144, 640, 480));
+  EXPECT_EQ(HostArea({800, 600}, {1024, 768}, false), QRect(-112, -84, 1024, 768));
+  EXPECT_EQ(EmbeddedPlacement({800, 600}, 0, 0), QRect(0, 0, 800, 600));
+}
+
 TEST(BezelLayout, TheEmulatorsWindowHasItsFrameAndCaptionOutsideTheHostArea) {
   // A Windows frame of 4 and caption of 19: the top frame and caption lie above.
   EXPECT_EQ(EmbeddedPlacement({640, 480}, 4, 23), QRect(-3, -23, 648, 503));
   EXPECT_EQ(EmbeddedPlacement({1024, 768}, 4, 23), QRect(-3, -23, 1032, 791));
-  // Without a frame of its own (X11) only the lowest rows and rightmost column are cut.
-  EXPECT_EQ(EmbeddedPlacement({800, 600}, 0, 0), QRect(1, 0, 800, 600));
 }
 
 TEST(BezelLayout, HostSizesByMenuIndex) {

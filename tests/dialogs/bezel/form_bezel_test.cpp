@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
@@ -37,7 +38,7 @@ class FakeShell : public NullPlatform {
   quintptr FindTopLevelWindow(const QString& title) override {
     return !shownTitle.isEmpty() && title == shownTitle ? kWindow : 0;
   }
-  EmbeddedFrame EmbeddedWindowFrame() override { return {4, 23}; }
+  EmbeddedFrame EmbeddedWindowFrame() override { return frame; }
   bool EmbedWindow(quintptr window, quintptr h) override {
     ++embeds;
     if (refuse) return false;
@@ -50,8 +51,10 @@ class FakeShell : public NullPlatform {
     return true;
   }
   void ReleaseWindow(quintptr window) override { released << window; }
+  void FocusEmbeddedWindow(quintptr window) override { focused << window; }
 
   static constexpr quintptr kWindow = 0x5a5a;
+  EmbeddedFrame frame{4, 23};  // a Windows frame and caption
   QString shownTitle;
   bool refuse = false;
   int embeds = 0;
@@ -59,6 +62,7 @@ class FakeShell : public NullPlatform {
   quintptr host = 0;
   QRect placed;
   QList<quintptr> released;
+  QList<quintptr> focused;
 };
 
 // Chooses `path` in the file picker as its Open button would. A modal that is
@@ -286,6 +290,90 @@ TEST_F(BezelTest, APictureThatCannotBeLoadedLeavesTheOneShownButIsKept) {
   EXPECT_EQ(env.settings().Get("BG", kEntry, "?"), broken);
   // At the next opening it shows nothing: the background is black.
   EXPECT_TRUE(Open(kEntry, Picture("preview.jpg", {40, 30}))->Image1->pixmap().isNull());
+}
+
+TEST_F(BezelTest, EscClosesWhateverModifierIsHeldWithIt) {
+  shell.shownTitle = QString(kEmulatorWindowTitle09);
+  for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                           Qt::KeyboardModifiers(Qt::AltModifier),
+                                           Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+    shell.released.clear();
+    auto bezel = Open();
+    QTest::keyClick(bezel.get(), Qt::Key_Escape, held);
+    EXPECT_FALSE(bezel->isVisible()) << held.toInt();
+    EXPECT_EQ(shell.released, QList<quintptr>{FakeShell::kWindow}) << held.toInt();
+  }
+  // Other keys with modifiers do not close it.
+  auto bezel = Open();
+  QTest::keyClick(bezel.get(), Qt::Key_A, Qt::ShiftModifier);
+  EXPECT_TRUE(bezel->isVisible());
+}
+
+TEST_F(BezelTest, TheGameGetsTheKeyboardWhenTheBezelIsActiveAndAfterTheMenu) {
+  auto bezel = Open();
+  bezel->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(bezel.get()));
+  EXPECT_TRUE(shell.focused.isEmpty()) << "nothing to give the keyboard to yet";
+  shell.shownTitle = QString(kEmulatorWindowTitle09);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bezel->EmulatorWindow != 0; }, 1500));
+  EXPECT_EQ(shell.focused, QList<quintptr>{FakeShell::kWindow}) << "taken in while the bezel is active";
+
+  // The menu has the keyboard while it is open; the game again once it closes.
+  shell.focused.clear();
+  bezel->mnuMainOptions->popup(bezel->mapToGlobal(QPoint(10, 10)));
+  QTest::qWait(50);
+  EXPECT_TRUE(shell.focused.isEmpty());
+  QTest::keyClick(bezel->mnuMainOptions, Qt::Key_Escape);
+  EXPECT_TRUE(bezel->isVisible()) << "Esc in the menu closes the menu only";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.focused.isEmpty(); }, 1000));
+  EXPECT_EQ(shell.focused.last(), FakeShell::kWindow);
+
+  // And after the picker, chosen or cancelled.
+  shell.focused.clear();
+  test::WithModal([&] { bezel->mnuOptions[0]->trigger(); }, [](QWidget* modal) { modal->close(); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.focused.isEmpty(); }, 1000));
+}
+
+TEST_F(BezelTest, AWindowWithoutAFrameFillsTheWholeChosenSize) {
+  shell.frame = {};  // X11: the window manager's frame stays behind
+  shell.shownTitle = QString(kEmulatorWindowTitle11);
+  auto bezel = Open();
+  EXPECT_EQ(bezel->Picture1->geometry(), QRect(192, 144, 640, 480));
+  EXPECT_EQ(shell.placed, QRect(0, 0, 640, 480));
+  bezel->mnuOptions[3]->trigger();
+  EXPECT_EQ(bezel->Picture1->geometry(), QRect(112, 84, 800, 600));
+  EXPECT_EQ(shell.placed, QRect(0, 0, 800, 600));
+}
+
+TEST_F(BezelTest, ChoicesAreInTheSettingsFileAtOnce) {
+  const QString chosen = Picture("chosen.bmp", {50, 20});
+  auto bezel = Open();
+  bezel->mnuOptions[3]->trigger();
+  test::WithModal([&] { bezel->mnuOptions[0]->trigger(); }, [&](QWidget* modal) { Choose(modal, chosen); });
+  // Read by another store, as the next start (or a crash now) would find the file.
+  SettingsStore file(env.settingsPath());
+  EXPECT_EQ(file.Get("BG", "Size", "?"), "3");
+  EXPECT_EQ(file.Get("BG", kEntry, "?"), chosen);
+}
+
+TEST_F(BezelTest, ASettingsFileThatCannotBeWrittenIsSaidAtTheChoice) {
+  // A folder where the file should be: nothing can replace it.
+  const QString blocked = env.appPath() + "blocked/VexaFE.ini";
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  SettingsStore store(blocked);
+  DialogContext context = Context();
+  context.Settings = &store;
+  std::vector<test::SeenMessage> seen;
+  std::unique_ptr<formBezel> bezel;
+  seen = test::CloseMessageBoxes([&] {
+    bezel = std::make_unique<formBezel>(context, "VeXa - Street Fighter EX 2 PLUS (JP 990611)", QString());
+  });
+  EXPECT_TRUE(seen.empty()) << "the opening saves nothing";
+  seen = test::CloseMessageBoxes([&] { bezel->mnuOptions[4]->trigger(); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "VeXa Front End");
+  EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+  EXPECT_TRUE(bezel->mnuOptions[4]->isChecked()) << "the choice applies all the same";
 }
 
 // Play with the bezel on: the main window hands over with the caption and
