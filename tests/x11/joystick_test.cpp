@@ -30,13 +30,21 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
   return done();
 }
 
+// xdotool drives the X server: its keys go through XTEST, which XWayland
+// (before 23) does not take, and under weston the compositor, not a client,
+// decides which window has the keyboard.
+QString XdotoolOnX11() {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
+  return QStandardPaths::findExecutable("xdotool");
+}
+
 }  // namespace
 
 #ifdef VEXA_TEST_HAVE_SDL
 
 TEST_F(X11JoystickTest, AGameInAWindowOfItsOwnHasTheJoystickAloneUntilTheFrontEndIsInFrontAgain) {
-  const QString xdotool = QStandardPaths::findExecutable("xdotool");
-  if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool";
+  const QString xdotool = XdotoolOnX11();
+  if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool on X11";
   SdlJoysticks pads;
   test::VirtualJoystick joystick;
   formMain w(env.settings(), *platform, Layout::Wide);
@@ -76,8 +84,8 @@ TEST_F(X11JoystickTest, AGameInAWindowOfItsOwnHasTheJoystickAloneUntilTheFrontEn
 #endif
 
 TEST_F(X11JoystickTest, KeysPressedOnTheXServerGiveTheirEntries) {
-  const QString xdotool = QStandardPaths::findExecutable("xdotool");
-  if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool";
+  const QString xdotool = XdotoolOnX11();
+  if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool on X11";
   formMain main(env.settings(), *platform, Layout::Wide);
   main.Load();
   formController d(main.Context());
