@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace vexa;
 
@@ -132,6 +134,7 @@ TEST(SettingsStore, AWindows1252FileStaysSo) {
   EXPECT_TRUE(ReadAll(path).startsWith("[Settings]\r\nAppPath=/roms/caf\xe9/\r\n")) << ReadAll(path).toStdString();
 }
 
+#ifndef _WIN32
 TEST(SettingsStore, AFifoIsTakenAsMissingAndNotWritten) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
@@ -147,6 +150,7 @@ TEST(SettingsStore, AFifoIsTakenAsMissingAndNotWritten) {
   SettingsStore fine(dir.path() + "/other.ini");
   EXPECT_TRUE(fine.StartupProblem().isEmpty());
 }
+#endif
 
 TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
   QTemporaryDir dir;
