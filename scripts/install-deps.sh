@@ -12,6 +12,9 @@ packages=(
   xvfb xauth x11-apps imagemagick xdotool openbox
   fonts-dejavu-core
   dpkg-dev file
+  # The Windows build and its tests: MinGW-w64 (POSIX threads), GoogleTest's
+  # sources to cross-build, wine to run the programs, zip for the package.
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix googletest wine zip
 )
 
 missing=()

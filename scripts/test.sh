@@ -4,7 +4,9 @@
 #  2. the same suite built with clang under AddressSanitizer and UndefinedBehaviorSanitizer;
 #  3. each fuzz target (libFuzzer) for a bounded time on its seed corpus;
 #  4. between 1 and 2, the Debian package: built, installed, checked and removed
-#     again (as root only, and only when the package is not installed already).
+#     again (as root only, and only when the package is not installed already);
+#  5. after 4, the Windows build and its tests under wine, when Qt for Windows
+#     has been built on this machine (scripts/test-windows.sh says so otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -48,6 +50,9 @@ else
   )
   echo "-- $deb installs VexaFE2, VexaFE, their desktop entries and the icon, starts, and is removed again"
 fi
+
+echo "== Windows build and tests (MinGW-w64, wine)"
+./scripts/test-windows.sh
 
 echo "== build and test under ASan/UBSan (clang)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

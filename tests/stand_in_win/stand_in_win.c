@@ -16,8 +16,9 @@
  *   cwd=the working folder
  *   arg=each argument, one line each
  *   end
- * and, while its window is open, "window pid=N hwnd=0x..." once it exists and
- * "key pid=N vk=N" for each key the window gets.
+ * and, while its window is open, "window pid=N hwnd=0x..." once it is shown,
+ * "key pid=N vk=N" for each key the window gets, and "close pid=N toplevel=0|1
+ * visible=0|1" when it is asked to close (toplevel: the desktop is its parent).
  */
 #define WIN32_LEAN_AND_MEAN
 #ifndef UNICODE
@@ -200,6 +201,14 @@ static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wp, LPARAM 
       } else if (wp == kTimerQuit) {
         DestroyWindow(window);
       }
+      return 0;
+    case WM_CLOSE:
+      /* Where the window stands when it is asked to close: a window given back
+       * by the front end has the desktop for its parent and is hidden. */
+      swprintf(line, 96, L"close pid=%lu toplevel=%d visible=%d\r\n", (unsigned long)GetCurrentProcessId(),
+               GetAncestor(window, GA_PARENT) == GetDesktopWindow(), IsWindowVisible(window) ? 1 : 0);
+      AppendRecord(line);
+      DestroyWindow(window);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
