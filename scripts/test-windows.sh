@@ -6,6 +6,8 @@
 #
 #   scripts/test-windows.sh            build in build-win/ and run every test
 #   scripts/test-windows.sh -R REGEX   ... only the tests ctest -R selects
+# Then makes the Windows package (scripts/package-windows.sh) and checks it
+# (scripts/check-windows-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,4 +40,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   wineboot -i >/dev/null 2>&1
   ctest --test-dir build-win --output-on-failure --no-tests=error -j "$1" "${@:2}"
 ' _ "$jobs" "$@"
-echo "== Windows tests passed"
+
+echo "== the Windows package, unpacked and run on a fresh prefix"
+zip=$(./scripts/package-windows.sh build-win)
+xvfb-run -a -s "-screen 0 1280x1024x24" ./scripts/check-windows-package.sh "$zip"
+echo "== Windows tests passed ($zip)"

@@ -16,7 +16,7 @@ namespace {
 TEST(Win32ShortPath, LongNamesAndBlanksGetTheirShortForm) {
   QTemporaryDir dir;
   const QString folder = QDir::toNativeSeparators(dir.path());
-  for (const QString name : {QStringLiteral("roms folder"), QStringLiteral("a rather long folder name"),
+  for (const QString& name : {QStringLiteral("roms folder"), QStringLiteral("a rather long folder name"),
                              QStringLiteral("roms.archive.folder")}) {
     const QString path = folder + u'\\' + name;
     ASSERT_TRUE(QDir().mkpath(path));
