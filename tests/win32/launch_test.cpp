@@ -17,8 +17,9 @@ using namespace vexa;
 namespace {
 
 // Folder names that the command interpreter could take apart: blanks, "&"
-// (a command separator), "%" (a variable), "(" and ")".
-const char* const kFolderNames[] = {"emu", "Vexa emulator folder", "Vexa & Co (100%)"};
+// (a command separator), "%" and a variable's name between two (which cmd
+// expands in its own command line), "(" and ")".
+const char* const kFolderNames[] = {"emu", "Vexa emulator folder", "Vexa & Co (100%) %PATH%"};
 
 class Win32PlayTest : public ::testing::TestWithParam<const char*> {
  protected:
