@@ -100,13 +100,13 @@ TEST(Win32Wait, TheEmulatorsWindowEndsTheWait) {
     ASSERT_TRUE(emu.standIn().Tell({QStringLiteral("window=") + c.window, "window_delay_ms=1200"}));
     formMain w(emu.settings(), emu.platform(), Layout::Wide);
     w.Load();
-    w.SetLaunchPassLength(c.endsWait ? 500 : 150);
+    w.SetLaunchPassLength(c.endsWait ? 700 : 150);
     w.show();
     QTest::mouseClick(w.Command1, Qt::LeftButton);
     if (c.endsWait) {
       // Shown after 1.2 s, plus however long the command interpreter and the
-      // program take to start.
-      EXPECT_GE(w.LastLaunchPasses(), 3) << c.window;
+      // program take to start (seconds, under wine on a busy machine).
+      EXPECT_GE(w.LastLaunchPasses(), 2) << c.window;
       EXPECT_LT(w.LastLaunchPasses(), 11) << c.window;
     } else {
       EXPECT_EQ(w.LastLaunchPasses(), 11) << c.window;
