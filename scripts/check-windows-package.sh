@@ -6,7 +6,8 @@
 # the bezel must take its window in, then give it back on Esc.
 #
 #   scripts/check-windows-package.sh ZIP   (run inside an X server, e.g. xvfb-run)
-# Leaves a screenshot of the bezel in the zip's folder (package-bezel.png).
+# Leaves screenshots of the main window and the bezel in the zip's folder
+# (package-main.png, package-bezel.png).
 set -euo pipefail
 zip=$(realpath "$1")
 shots=$(dirname "$zip")
@@ -42,6 +43,8 @@ wine reg add "$key" /v Bezel /t REG_SZ /d 1 /f >/dev/null
 
 (cd "$app" && wine ./VexaFE2.exe >"$work/vexafe2.log" 2>&1) &
 main=$(wait_window '^Vexa Front-End 2\.2$' 90) || fail "the main window did not show"
+sleep 2
+xwd -root -silent | convert xwd:- "$shots/package-main.png"
 echo "-- the main window shows"
 
 # Play: Enter in the game list.
