@@ -120,7 +120,11 @@ TEST(SettingsStore, KeysAreEscapedAsBefore) {
     s.Set("Bezel", "40 Xevious 3D/G (JP) Ver. A", "1");
     ASSERT_TRUE(s.Sync());
   }
-  EXPECT_EQ(ReadAll(path), "[Settings]\nAppPath=/emu/\n[Bezel]\n40%20Xevious%203D%252FG%20%28JP%29%20Ver.%20A=1\n");
+  QByteArray expected = "[Settings]\nAppPath=/emu/\n[Bezel]\n40%20Xevious%203D%252FG%20%28JP%29%20Ver.%20A=1\n";
+#ifdef _WIN32
+  expected.replace("\n", "\r\n");  // a new file gets the system's line ends
+#endif
+  EXPECT_EQ(ReadAll(path), expected);
 }
 
 TEST(SettingsStore, AWindows1252FileStaysSo) {
