@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,7 @@ TEST(Win32Bezel, TakesTheEmulatorsWindowInPlacesItAndGivesItBackOnEsc) {
   QRect placed640, placed1024, host640;
   bool visibleInside = false;
   bool closedByEsc = false;
+  QString notEmbedded;
   test::WithModal([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); },
                   [&](QWidget* modal) {
                     auto* bezel = qobject_cast<formBezel*>(modal);
@@ -82,6 +84,14 @@ TEST(Win32Bezel, TakesTheEmulatorsWindowInPlacesItAndGivesItBackOnEsc) {
                       return;
                     }
                     embedded = WaitUntil([&] { return bezel->EmulatorWindow != 0; }, 10000);
+                    if (!embedded) {
+                      const quintptr found = emu.platform().FindTopLevelWindow(QString(kEmulatorWindowTitle11));
+                      notEmbedded = QStringLiteral("found=%1 timer=%2 visible=%3 stand-in: %4")
+                                        .arg(found)
+                                        .arg(bezel->Timer1->isActive())
+                                        .arg(bezel->isVisible())
+                                        .arg(emu.standIn().Events("window").join(' '));
+                    }
                     emulator = reinterpret_cast<HWND>(bezel->EmulatorWindow);
                     host = reinterpret_cast<HWND>(bezel->Picture1->winId());
                     if (embedded) {
@@ -101,7 +111,7 @@ TEST(Win32Bezel, TakesTheEmulatorsWindowInPlacesItAndGivesItBackOnEsc) {
                     closedByEsc = WaitUntil([&] { return !bezel->isVisible(); }, 5000);
                     if (!closedByEsc) bezel->close();
                   });
-  ASSERT_TRUE(embedded);
+  ASSERT_TRUE(embedded) << notEmbedded.toStdString();
   EXPECT_TRUE(visibleInside);
   EXPECT_EQ(placed640, ExpectedPlace({640, 480}));
   EXPECT_EQ(host640.size(), QSize(640, 472));
