@@ -17,6 +17,12 @@ for d in "${dirs[@]}"; do
   winepath+="${winepath:+;}Z:${d//\//\\}"
 done
 export WINEPATH="$winepath${WINEPATH:+;$WINEPATH}"
+# wine keeps the host's QT_* variables from Windows programs (they are meant
+# for the host's Qt) and passes WINEQT_* on as QT_*: the tests' own settings,
+# QT_QPA_PLATFORM above all, go that way.
+while IFS='=' read -r name _; do
+  case $name in QT_*) export "WINE$name=${!name}" ;; esac
+done < <(env)
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts on a fresh prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
@@ -86,7 +87,8 @@ TEST(Win32Bezel, TakesTheEmulatorsWindowInPlacesItAndGivesItBackOnEsc) {
                     embedded = WaitUntil([&] { return bezel->EmulatorWindow != 0; }, 10000);
                     if (!embedded) {
                       const quintptr found = emu.platform().FindTopLevelWindow(QString(kEmulatorWindowTitle11));
-                      notEmbedded = QStringLiteral("found=%1 timer=%2 visible=%3 stand-in: %4")
+                      notEmbedded = QGuiApplication::platformName() + u' ' +
+                                    QStringLiteral("found=%1 timer=%2 visible=%3 stand-in: %4")
                                         .arg(found)
                                         .arg(bezel->Timer1->isActive())
                                         .arg(bezel->isVisible())
