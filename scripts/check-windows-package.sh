@@ -36,6 +36,9 @@ wait_window() {
   return 1
 }
 
+# What the stand-in recorded, without its CR line ends.
+runs() { tr -d '\r' <"$app/demo/stand_in_runs.txt" 2>/dev/null || true; }
+
 key='HKCU\Software\VB and VBA Program Settings\VexaFE\Settings'
 demo=$(winepath -w "$app/demo")
 wine reg add "$key" /v AppPath /t REG_SZ /d "$demo\\" /f >/dev/null
@@ -52,19 +55,19 @@ xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync 
 sleep 1
 xdotool key --clearmodifiers Return
 bezel=$(wait_window '^VeXa - ' 30) || fail "no bezel after Play"
-grep -q '^window ' "$app/demo/stand_in_runs.txt" || fail "the stand-in opened no window"
+runs | grep -q '^window ' || fail "the stand-in opened no window"
 sleep 2
 xwd -root -silent | convert xwd:- "$shots/package-bezel.png"
-echo "-- Play started the stand-in and the bezel shows ($(grep -c '^start ' "$app/demo/stand_in_runs.txt") start)"
+echo "-- Play started the stand-in and the bezel shows ($(runs | grep -c '^start ') start)"
 
 xdotool windowactivate --sync "$bezel" 2>/dev/null || xdotool windowfocus --sync "$bezel"
 xdotool key --clearmodifiers Escape
 for _ in $(seq 1 50); do
-  grep -q '^close ' "$app/demo/stand_in_runs.txt" && break
+  runs | grep -q '^close ' && break
   sleep 0.2
 done
-grep -q '^close .* toplevel=1 visible=0$' "$app/demo/stand_in_runs.txt" ||
-  fail "the emulator's window was not given back on Esc: $(grep -v '^arg=' "$app/demo/stand_in_runs.txt" | tail -n 3)"
+runs | grep -q '^close .* toplevel=1 visible=0$' ||
+  fail "the emulator's window was not given back on Esc: $(runs | grep -v '^arg=' | tail -n 3)"
 echo "-- Esc gave the emulator's window back"
 
 # Closed as its close button would (Alt+F4); shut-down writes the settings.
