@@ -19,6 +19,9 @@ packages=(
   lintian appstream desktop-file-utils  # the package's checks: lintian, appstreamcli, desktop-file-validate
   man-db groff-base  # man -l renders the manual pages with their warnings
   at-spi2-core dbus-daemon python3-pyatspi  # the screen-reader names test: the accessibility bus and its client
+  # The Windows build and its tests: MinGW-w64 (POSIX threads), GoogleTest's
+  # sources to cross-build, wine to run the programs, zip for the package.
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix googletest wine zip
 )
 
 missing=()

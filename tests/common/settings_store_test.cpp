@@ -13,7 +13,9 @@
 #include <chrono>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace vexa;
 
@@ -122,7 +124,11 @@ TEST(SettingsStore, KeysAreEscapedAsBefore) {
     s.Set("Bezel", "40 Xevious 3D/G (JP) Ver. A", "1");
     ASSERT_TRUE(s.Sync());
   }
-  EXPECT_EQ(ReadAll(path), "[Settings]\nAppPath=/emu/\n[Bezel]\n40%20Xevious%203D%252FG%20%28JP%29%20Ver.%20A=1\n");
+  QByteArray expected = "[Settings]\nAppPath=/emu/\n[Bezel]\n40%20Xevious%203D%252FG%20%28JP%29%20Ver.%20A=1\n";
+#ifdef _WIN32
+  expected.replace("\n", "\r\n");  // a new file gets the system's line ends
+#endif
+  EXPECT_EQ(ReadAll(path), expected);
 }
 
 TEST(SettingsStore, AWindows1252FileStaysSo) {
@@ -136,6 +142,7 @@ TEST(SettingsStore, AWindows1252FileStaysSo) {
   EXPECT_TRUE(ReadAll(path).startsWith("[Settings]\r\nAppPath=/roms/caf\xe9/\r\n")) << ReadAll(path).toStdString();
 }
 
+#ifndef _WIN32
 TEST(SettingsStore, AFifoIsTakenAsMissingAndNotWritten) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
@@ -151,6 +158,7 @@ TEST(SettingsStore, AFifoIsTakenAsMissingAndNotWritten) {
   SettingsStore fine(dir.path() + "/other.ini");
   EXPECT_TRUE(fine.StartupProblem().isEmpty());
 }
+#endif
 
 TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
   QTemporaryDir dir;

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <clocale>
@@ -127,6 +129,7 @@ TEST(Files, ExistenceCopyDeleteAndAtomicWrite) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+#ifndef _WIN32
 TEST(Files, FailedWriteLeavesTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   test::TempEnv env;
@@ -138,6 +141,7 @@ TEST(Files, FailedWriteLeavesTheOldFile) {
   QFile::setPermissions(env.appPath() + "ro", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(env.read("ro/a.cfg"), "old");
 }
+#endif
 
 // ---------------------------------------------------------------- encodings
 
@@ -209,6 +213,7 @@ TEST(ShortDateText, HasAFourDigitYearInEveryLocale) {
 
 // ---------------------------------------------------------------- what is no regular file
 
+#ifndef _WIN32
 namespace {
 
 QString MakeFifo(const QString& path) {
@@ -262,6 +267,7 @@ TEST(Files, WritesThroughALinkToARegularFileOnly) {
   ASSERT_TRUE(QFile::link(env.appPath() + "loop_b", env.appPath() + "loop_a"));
   EXPECT_FALSE(WriteFileAtomic(env.appPath() + "loop_a", "x", &error));
 }
+#endif
 
 TEST(Files, AReadOnlyFileIsNotReplaced) {
   test::TempEnv env;
@@ -275,6 +281,7 @@ TEST(Files, AReadOnlyFileIsNotReplaced) {
 
 // ---------------------------------------------------------------- a full disk
 
+#ifndef _WIN32
 namespace {
 
 // A small file system of its own, so that it can be filled. Needs the right
@@ -334,3 +341,4 @@ TEST(Files, AFullDiskLeavesTheOldFileAndSaysSo) {
   EXPECT_FALSE(CopyFileOver(source, path));
   EXPECT_EQ(ReadFileBytes(path), old);
 }
+#endif

@@ -23,7 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <functional>
 #include <initializer_list>
@@ -47,6 +52,20 @@ constexpr bool kPeakMemoryIsMeaningful = true;
 #else
 constexpr bool kPeakMemoryIsMeaningful = true;
 #endif
+
+// The most memory this process has held so far, in kilobytes.
+qint64 PeakMemoryKb() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<qint64>(counters.PeakWorkingSetSize / 1024);
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+#endif
+}
 
 class PlayTest : public test::MainWindowFixture {
  protected:
@@ -344,13 +363,11 @@ TEST_F(PlayTest, AHundredMegabytesOfOutputNeitherFreezeNorFillMemoryAndACloseIsH
   // A pass long enough for the stand-in to have written it all.
   w->SetLaunchPassLength(1500);
   QTimer::singleShot(300, w.get(), [&] { w->close(); });
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
+  const qint64 peakBefore = PeakMemoryKb();
   QElapsedTimer clock;
   clock.start();
   const auto seen = Run([&] { QTest::mouseClick(w->Command1, Qt::LeftButton); });
-  rusage after{};
-  getrusage(RUSAGE_SELF, &after);
+  const qint64 peakAfter = PeakMemoryKb();
 
   EXPECT_LT(clock.elapsed(), 10000);
   EXPECT_GT(QFileInfo(env.appPath() + "output.txt").size(), kFiller / 2);
@@ -360,7 +377,7 @@ TEST_F(PlayTest, AHundredMegabytesOfOutputNeitherFreezeNorFillMemoryAndACloseIsH
   EXPECT_LT(seen[0].detailedText.size(), 300 * 1024);
   EXPECT_TRUE(seen[0].detailedText.startsWith("[The first ")) << "only the last part is kept";
   if (kPeakMemoryIsMeaningful) {
-    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 64) << "megabytes more at the peak";
+    EXPECT_LT((peakAfter - peakBefore) / 1024, 64) << "megabytes more at the peak";
   }
   EXPECT_FALSE(w->isVisible()) << "the close asked for during the wait";
 }

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace vexa;
 
@@ -234,6 +236,7 @@ TEST_F(MainWindowTest, ShutDownSavesTheState) {
   EXPECT_EQ(s.Get("Settings", "LastUsedRenderer", "0"), "0");
 }
 
+#ifndef _WIN32
 // The settings file is a fifo: start-up neither hangs nor stays silent, and says it once.
 TEST_F(MainWindowTest, ASettingsFileThatIsNoRegularFileIsToldOnceAtStartUp) {
   env.writeSized("Vexa.exe", kRelease11Length);
@@ -250,6 +253,7 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNoRegularFileIsToldOnceAtStartUp) {
   EXPECT_EQ(atStart[0].icon, QMessageBox::Information);
   EXPECT_TRUE(test::CloseMessageBoxes([&] { w->close(); }).empty());
 }
+#endif
 
 TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreToldAtShutDown) {
   env.writeSized("Vexa.exe", kRelease11Length);

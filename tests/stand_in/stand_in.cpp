@@ -30,6 +30,11 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 qint64 EnvNumber(const char* name, qint64 fallback) {
@@ -86,6 +91,10 @@ class Screen : public QWidget {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Exactly the bytes it is told to write: no CR before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   Record(argc, argv);
   Write(qgetenv("VEXA_STAND_IN_OUTPUT"));
   WriteFiller(EnvNumber("VEXA_STAND_IN_FILLER_BYTES", 0));

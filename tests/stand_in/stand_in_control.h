@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #endif
 
@@ -107,11 +109,17 @@ class StandIn {
   }
 
   void KillAll() const {
-#ifndef _WIN32
     for (const StandInRun& run : Runs()) {
-      if (run.pid > 0) ::kill(static_cast<pid_t>(run.pid), SIGKILL);
-    }
+      if (run.pid <= 0) continue;
+#ifdef _WIN32
+      if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(run.pid))) {
+        TerminateProcess(process, 1);
+        CloseHandle(process);
+      }
+#else
+      ::kill(static_cast<pid_t>(run.pid), SIGKILL);
 #endif
+    }
   }
 
  private:

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,7 +44,9 @@ QString OpenBackgroundGraphic(QWidget* owner) {
   picker.setNameFilter(QStringLiteral("Graphic Files (*.jpg;*.gif;*.bmp) (*.jpg *.gif *.bmp)"));
   if (picker.exec() != QDialog::Accepted) return {};
   const QStringList chosen = picker.selectedFiles();
-  return chosen.isEmpty() ? QString() : chosen.first();
+  // Qt's picker answers with "/" on every system; the path is stored and shown
+  // as the system writes it ("C:\...\bg.jpg" on Windows).
+  return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen.first());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <shellapi.h>
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace vexa {
 
@@ -62,11 +65,9 @@ class Win32Platform : public Platform {
       if (reinterpret_cast<INT_PTR>(r) <= 32) return Fail(error, GetLastError());
       return true;
     }
-    // The command interpreter runs the batch; /d keeps AutoRun commands out, and
-    // the outer pair of quotes is the one cmd strips from what follows /c.
+    // The command interpreter runs the batch; /d keeps AutoRun commands out.
     const std::wstring interpreter = CommandInterpreter();
-    std::wstring commandLine = L"\"" + interpreter + L"\" /d /c \"\"" +
-                               QDir::toNativeSeparators(start.batchFile).toStdWString() + L"\"\"";
+    std::wstring commandLine = L"\"" + interpreter + L"\" /d /c " + BatchArgument(start);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -149,6 +150,24 @@ class Win32Platform : public Platform {
 
   static inline HWND escapeWindow_ = nullptr;
   static inline HHOOK escapeHook_ = nullptr;
+
+  // The batch file as cmd is to find it after /c. cmd expands %NAME% in its
+  // own command line (not only in the batch), so a folder named "x%PATH%y"
+  // would name another file: in the working folder the batch goes by its
+  // plain name. Elsewhere the whole path, in the outer pair of quotes that cmd
+  // strips from what follows /c.
+  static std::wstring BatchArgument(const EmulatorStart& start) {
+    const QFileInfo batch(start.batchFile);
+    const QString name = batch.fileName();
+    const bool plainName = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+      return c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'-';
+    });
+    if (plainName && !start.workingFolder.isEmpty() &&
+        QDir(start.workingFolder).absolutePath().compare(batch.absolutePath(), Qt::CaseInsensitive) == 0) {
+      return L".\\" + name.toStdWString();
+    }
+    return L"\"\"" + QDir::toNativeSeparators(start.batchFile).toStdWString() + L"\"\"";
+  }
 
   // %ComSpec%, else cmd.exe in the system folder.
   static std::wstring CommandInterpreter() {

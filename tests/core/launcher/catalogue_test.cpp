@@ -190,7 +190,7 @@ TEST(BuildGameTable, GameListIsDecodedByItsOwnEncoding) {
 TEST(FindRomsFolder, ReadsAWindows1252Path) {
   test::TempEnv env;
   env.write(QStringLiteral("vexa.cfg"), "--roms-directory=/roms/caf\xe9\r\n");
-  EXPECT_EQ(FindRomsFolder(env.appPath()), u"/roms/caf\u00e9/"_qs);
+  EXPECT_EQ(FindRomsFolder(env.appPath()), u"/roms/caf\u00e9"_qs + kSep);
 }
 
 TEST(BuildGameTable, StopsAtSlot200) {

@@ -304,14 +304,24 @@ TEST_F(EmulatorStartTest, WhatCannotRunIsNotStartedNoShellStepsInAndTheReasonIsG
   const QString emulator = env.appPath() + "Vexa.exe";
   // Missing; not executable; a text that a shell would run as a script.
   QString reason;
+  // The system's words; Windows has its own.
+  const auto expectReason = [&reason](const char* posix) {
+#ifdef _WIN32
+    Q_UNUSED(posix);
+    EXPECT_FALSE(reason.isEmpty());
+#else
+    EXPECT_EQ(reason, posix);
+#endif
+    reason.clear();
+  };
   EXPECT_FALSE(platform.StartEmulator(StartOf(emulator), &reason));
-  EXPECT_EQ(reason, "No such file or directory");
+  expectReason("No such file or directory");
   env.write("Vexa.exe", "touch pwned\n");
   EXPECT_FALSE(platform.StartEmulator(StartOf(emulator), &reason));
-  EXPECT_EQ(reason, "Permission denied");
+  expectReason("Permission denied");
   QFile::setPermissions(emulator, QFile::permissions(emulator) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
   EXPECT_FALSE(platform.StartEmulator(StartOf(emulator), &reason));
-  EXPECT_EQ(reason, "Exec format error");
+  expectReason("Exec format error");
   QThread::msleep(200);
   EXPECT_FALSE(env.exists("pwned"));
   EXPECT_TRUE(standIn.Runs().isEmpty());

@@ -306,6 +306,10 @@ TEST(EmulatorSettingsRoundTrip, WrittenSettingsComeBack) {
       expected.TropBufferSize = start.TropBufferSize;
       expected.DisableSelfModCheck = start.DisableSelfModCheck;
     }
+#ifdef _WIN32
+    // Read back in lower case there, as the file system ignores case.
+    expected.RomsDirectory = expected.RomsDirectory.toLower();
+#endif
     EXPECT_EQ(back, expected) << c.name;
   }
 }

@@ -261,10 +261,15 @@ TEST_F(BezelTest, EachGameHasItsOwnBackgroundAndThePreviewIsTheDefault) {
                       auto* files = picker->findChild<QFileSystemModel*>();
                       EXPECT_TRUE(files && files->nameFilters() == (QStringList{"*.jpg", "*.gif", "*.bmp"}));
                     }
-                    Choose(modal, chosen);
+                    // As Qt's picker answers on every system.
+                    Choose(modal, QDir::fromNativeSeparators(chosen));
                   });
   EXPECT_EQ(Shown(*bezel), QSize(50, 20));
-  EXPECT_EQ(env.settings().Get("BG", kEntry, "?"), chosen);
+  // Stored as the system writes paths, whatever separators were typed.
+  EXPECT_EQ(env.settings().Get("BG", kEntry, "?"), QDir::toNativeSeparators(chosen));
+#ifdef _WIN32
+  EXPECT_FALSE(env.settings().Get("BG", kEntry, "?").contains(u'/'));
+#endif
 
   // Another game keeps showing its preview; this one its choice.
   EXPECT_EQ(Shown(*Open("12 Kikaioh (JP)", preview)), QSize(40, 30));
@@ -287,7 +292,7 @@ TEST_F(BezelTest, APictureThatCannotBeLoadedLeavesTheOneShownButIsKept) {
   test::WithModal([&] { bezel->mnuOptions[0]->trigger(); },
                   [&](QWidget* modal) { Choose(modal, broken); });
   EXPECT_EQ(Shown(*bezel), QSize(40, 30));
-  EXPECT_EQ(env.settings().Get("BG", kEntry, "?"), broken);
+  EXPECT_EQ(env.settings().Get("BG", kEntry, "?"), QDir::toNativeSeparators(broken));
   // At the next opening it shows nothing: the background is black.
   EXPECT_TRUE(Open(kEntry, Picture("preview.jpg", {40, 30}))->Image1->pixmap().isNull());
 }

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Makes the Windows package from the cross build (build-win, see
+# scripts/test-windows.sh): a zip with both programs, the Qt DLLs and the
+# plug-ins they load (the windows platform, the Vista style, JPEG and GIF
+# pictures; BMP is built into Qt), the MinGW runtime DLLs, and a demo emulator
+# folder whose Vexa.exe is the Windows stand-in emulator.
+#
+#   scripts/package-windows.sh [BUILD_DIR]   prints the zip's path
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-win}
+qt=$(./scripts/build-qt-windows.sh --prefix)
+[ -f "$qt/.complete" ] || { echo "Qt for Windows is not built: ./scripts/build-qt-windows.sh" >&2; exit 1; }
+cmake --build "$build" --target VexaFE2 VexaFE vexa_stand_in_win >/dev/null
+
+version=$(sed -n 's/^project(VexaFE VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name=VexaFE-$version-windows-x64
+stage=$build/package/$name
+rm -rf "$build/package"
+mkdir -p "$stage"/{platforms,styles,imageformats}
+
+cp "$build/VexaFE2.exe" "$build/VexaFE.exe" "$stage/"
+cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp "$qt/plugins/imageformats/qjpeg.dll" "$qt/plugins/imageformats/qgif.dll" "$stage/imageformats/"
+
+# Every DLL that the programs and plug-ins import, found among Qt's and
+# MinGW's; the system's own (KERNEL32.dll, USER32.dll, ...) are not shipped.
+gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+search=("$qt/bin" "$gcc_dlls" /usr/x86_64-w64-mingw32/lib)
+pending=("$stage"/*.exe "$stage"/*/*.dll)
+while [ ${#pending[@]} -gt 0 ]; do
+  file=${pending[0]}
+  pending=("${pending[@]:1}")
+  for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+    [ -e "$stage/$dll" ] && continue
+    for dir in "${search[@]}"; do
+      if [ -f "$dir/$dll" ]; then
+        cp "$dir/$dll" "$stage/"
+        pending+=("$stage/$dll")
+        break
+      fi
+    done
+  done
+done
+
+# The demo emulator folder: the stand-in, made as long as release 1.1's
+# executable so that the front end takes it for that release, opening a
+# window with that release's title; renderer plug-ins of the lengths that make
+# D3D, OGL and Glide available; a few (empty) ROM archives.
+demo=$stage/demo
+mkdir -p "$demo/roms" "$demo/cfg" "$demo/shots"
+cp "$build/tests/stand_in_win/vexa_stand_in_win.exe" "$demo/Vexa.exe"
+truncate -s 664064 "$demo/Vexa.exe"
+printf 'window=1.1\r\n' >"$demo/stand_in.txt"
+truncate -s 180224 "$demo/d3d_renderer.vxp"
+truncate -s 204800 "$demo/ogl_renderer.vxp"
+truncate -s 294912 "$demo/glide_renderer.vxp"
+truncate -s 98304 "$demo/controller.vxp"
+for rom in starglad sfex sfex2pj plsmaswd techromn tgmj kikaioh; do
+  # An empty zip archive: the end record alone.
+  { printf 'PK\005\006'; head -c 18 /dev/zero; } >"$demo/roms/$rom.zip"
+done
+cat >"$stage/README.txt" <<TEXT
+VeXa Front End $version for Windows (x64)
+
+Put VexaFE2.exe (wide window) or VexaFE.exe (compact window) with everything
+beside it into the emulator folder and start it there, or leave this folder
+where it is and set the string value AppPath under
+HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\VexaFE\\Settings
+to the emulator folder.
+
+The folder "demo" is an emulator folder with a stand-in emulator, for trying
+the front end without one: set AppPath to it. Its Vexa.exe opens a window for
+any game; stand_in.txt says what it does.
+TEXT
+sed -i 's/$/\r/' "$stage/README.txt"
+
+zip_path=$build/$name.zip
+rm -f "$zip_path"
+(cd "$build/package" && zip -qr -X "../$name.zip" "$name")
+echo "$zip_path"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the front end and its tests for Windows (MinGW-w64, cmake/mingw-w64.cmake)
+# and runs the tests under wine, on a fresh wine prefix inside a private Xvfb.
+# Needs Qt for Windows, which scripts/build-qt-windows.sh builds once per machine;
+# without it this says so in one line and does nothing else.
+#
+#   scripts/test-windows.sh            build in build-win/ and run every test
+#   scripts/test-windows.sh -R REGEX   ... only the tests ctest -R selects
+# Then makes the Windows package (scripts/package-windows.sh) and checks it
+# (scripts/check-windows-package.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+qt=$(./scripts/build-qt-windows.sh --prefix)
+if [ ! -f "$qt/.complete" ]; then
+  echo "-- Windows tests not run: Qt for Windows is not in $qt; ./scripts/build-qt-windows.sh builds it once (about 2 hours on 2 busy cores), then ./scripts/test-windows.sh runs them"
+  exit 0
+fi
+
+jobs=$(nproc)
+echo "== build for Windows (MinGW-w64) in build-win"
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVEXA_QT_WINDOWS="$qt" >/dev/null
+cmake --build build-win -j "$jobs"
+
+echo "== Windows tests under wine"
+WINEPREFIX=$(mktemp -d /tmp/vexafe-wine.XXXXXX)
+export WINEPREFIX WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko installer prompts on a fresh prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+# One X server for the prefix's start and every test: wine keeps its own
+# processes (wineserver, services) on the display it first met.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -e
+  wineboot -i >/dev/null 2>&1
+  ctest --test-dir build-win --output-on-failure --no-tests=error -j "$1" "${@:2}"
+' _ "$jobs" "$@"
+
+echo "== the Windows package, unpacked and run on a fresh prefix"
+zip=$(./scripts/package-windows.sh build-win)
+xvfb-run -a -s "-screen 0 1280x1024x24" ./scripts/check-windows-package.sh "$zip"
+echo "== Windows tests passed ($zip)"

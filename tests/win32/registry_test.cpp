@@ -1,0 +1,114 @@
+// The user's settings on Windows live in the registry, under the key where
+// earlier front ends of this name kept theirs; the program reads them at
+// start-up and writes them at shut-down. Checked with the system's own reg.exe.
+// The key's values of the user running the tests are put back afterwards.
+#include "common/settings_store.h"
+#include "core/launcher/emulator.h"
+#include "win32/win32_fixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+namespace {
+
+const QString kKey = QStringLiteral("HKCU\\Software\\VB and VBA Program Settings\\VexaFE");
+
+int Reg(const QStringList& arguments, QString* output = nullptr) {
+  QProcess reg;
+  reg.start(QStringLiteral("reg.exe"), arguments);
+  if (!reg.waitForFinished(30000)) return -1;
+  if (output) *output = QString::fromLocal8Bit(reg.readAllStandardOutput());
+  return reg.exitCode();
+}
+
+// What "reg query" says a value is: its type and data, or empty when missing.
+QString Query(const QString& section, const QString& name) {
+  QString out;
+  if (Reg({"query", kKey + u'\\' + section, "/v", name}, &out) != 0) return {};
+  for (const QString& line : out.split(u'\n')) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(name + QStringLiteral("    "))) return trimmed.mid(name.size()).simplified();
+  }
+  return {};
+}
+
+// Saves the whole key now and puts it back (or removes it, when there was none) at the end.
+class RegistryBackup {
+ public:
+  RegistryBackup() {
+    saved_ = Reg({"export", kKey, dir_.filePath("saved.reg"), "/y"}) == 0;
+    Reg({"delete", kKey, "/f"});
+  }
+  ~RegistryBackup() {
+    Reg({"delete", kKey, "/f"});
+    if (saved_) Reg({"import", dir_.filePath("saved.reg")});
+  }
+
+ private:
+  QTemporaryDir dir_;
+  bool saved_ = false;
+};
+
+TEST(Win32Registry, TheStoreReadsAndWritesTheKeyAsText) {
+  RegistryBackup backup;
+  ASSERT_EQ(Reg({"add", kKey + "\\Settings", "/v", "LastUsedGame", "/t", "REG_SZ", "/d", "3", "/f"}), 0);
+  const QString entry = QStringLiteral("11 Street Fighter EX 2 PLUS (JP 990611)");
+  {
+    SettingsStore store;
+    EXPECT_EQ(store.Get("Settings", "LastUsedGame", "0"), "3");
+    EXPECT_EQ(store.GetNumber("Settings", "LastUsedGame", 0), 3.0);
+    EXPECT_EQ(store.Get("Settings", "Close", "default"), "default");
+    store.Set("Settings", "AppPath", "C:\\Games\\Vexa emulator\\");
+    store.Set("BG", entry, "C:\\Pictures\\bg.jpg");
+    ASSERT_TRUE(store.Sync());
+  }
+  EXPECT_EQ(Query("Settings", "AppPath"), "REG_SZ C:\\Games\\Vexa emulator\\");
+  EXPECT_EQ(Query("BG", entry), "REG_SZ C:\\Pictures\\bg.jpg");
+  EXPECT_EQ(Query("Settings", "LastUsedGame"), "REG_SZ 3");
+}
+
+// The program itself: started with settings in the registry, closed as its
+// window's close button would, and the registry read back.
+TEST(Win32Registry, TheProgramReadsItsSettingsAtStartAndWritesThemAtShutDown) {
+  RegistryBackup backup;
+  test::Win32Emulator emu(QStringLiteral("Vexa emulator folder"));
+  ASSERT_TRUE(emu.standIn().Install(test::kRelease11Length));
+  const QString settings = kKey + QStringLiteral("\\Settings");
+  ASSERT_EQ(Reg({"add", settings, "/v", "AppPath", "/t", "REG_SZ", "/d", emu.folder(), "/f"}), 0);
+  ASSERT_EQ(Reg({"add", settings, "/v", "LastUsedGame", "/t", "REG_SZ", "/d", "2", "/f"}), 0);
+  ASSERT_EQ(Reg({"add", settings, "/v", "Bezel", "/t", "REG_SZ", "/d", "1", "/f"}), 0);
+
+  QProcess program;
+  program.start(QStringLiteral(VEXA_FE2_PROGRAM), {});
+  ASSERT_TRUE(program.waitForStarted(30000));
+  const std::wstring title = QStringLiteral("Vexa Front-End 2.2").toStdWString();
+  HWND window = nullptr;
+  QElapsedTimer clock;
+  clock.start();
+  while (!window && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
+    QThread::msleep(100);
+    window = FindWindowW(nullptr, title.c_str());
+  }
+  ASSERT_TRUE(window) << "the main window did not show";
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitCode(), 0);
+
+  EXPECT_EQ(Query("Settings", "LastUsedVersion"), "REG_SZ 1.1") << "the release it found";
+  EXPECT_EQ(Query("Settings", "LastUsedGame"), "REG_SZ 2") << "the selection it restored";
+  EXPECT_EQ(Query("Settings", "Bezel"), "REG_SZ 1");
+  EXPECT_EQ(Query("Settings", "Close"), "REG_SZ 0");
+  EXPECT_EQ(Query("Settings", "GameSetting"), "REG_SZ 1");
+  EXPECT_EQ(Query("Settings", "LastUsedRenderer"), "REG_SZ 0");
+  EXPECT_EQ(Query("Settings", "AppPath"), "REG_SZ " + emu.folder()) << "never written by the program";
+  // The release changed since the last run (none): vexa.cfg was written for it.
+  EXPECT_FALSE(emu.Read("vexa.cfg").isEmpty());
+}
+
+}  // namespace

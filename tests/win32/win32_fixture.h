@@ -1,0 +1,60 @@
+#pragma once
+// An emulator folder of native Windows paths whose "Vexa.exe" is the Windows
+// stand-in, settings of its own (an INI file beside it, never the user's
+// registry), and the Win32 platform. The folder's name is the test's choice,
+// so that names with blanks and the command interpreter's special characters
+// are tried.
+
+#include "common/settings_store.h"
+#include "platform/platform.h"
+#include "win32/win_stand_in.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace vexa::test {
+
+// The length of release 1.1's executable.
+inline constexpr qint64 kRelease11Length = 664064;
+
+class Win32Emulator {
+ public:
+  explicit Win32Emulator(const QString& folderName = QStringLiteral("emu"))
+      : folder_(QDir::toNativeSeparators(base_.path() + u'/' + folderName) + u'\\'),
+        settings_(base_.path() + QStringLiteral("/VexaFE.ini")),
+        platform_(CreatePlatform()) {
+    QDir().mkpath(folder_);
+    settings_.Set(QStringLiteral("Settings"), QStringLiteral("AppPath"), folder_);
+    settings_.Set(QStringLiteral("Settings"), QStringLiteral("LastUsedVersion"), QStringLiteral("1.1"));
+    standIn_.emplace(folder_);
+  }
+
+  // The emulator folder, native, ending in "\".
+  const QString& folder() const { return folder_; }
+  SettingsStore& settings() { return settings_; }
+  Platform& platform() { return *platform_; }
+  WinStandIn& standIn() { return *standIn_; }
+
+  bool Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(folder_ + name);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+  }
+  QByteArray Read(const QString& name) const {
+    QFile file(folder_ + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+ private:
+  QTemporaryDir base_;
+  QString folder_;
+  SettingsStore settings_;
+  std::unique_ptr<Platform> platform_;
+  std::optional<WinStandIn> standIn_;
+};
+
+}  // namespace vexa::test
