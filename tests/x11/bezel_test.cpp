@@ -148,10 +148,7 @@ bool GameGot(const test::StandIn& standIn, const QByteArray& text) {
   return QTest::qWaitFor([&] { return standIn.KeysTyped().contains(text); }, 3000);
 }
 
-// Typed keys and pointer moves through XTEST, which XWayland (before 23) does not take.
-bool CanInjectInput() {
-  return !QStandardPaths::findExecutable("xdotool").isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
+bool CanInjectInput() { return !test::XdotoolOnX11().isEmpty(); }
 
 bool Xdotool(const QStringList& arguments) {
   return QProcess::execute(QStandardPaths::findExecutable("xdotool"), arguments) == 0;

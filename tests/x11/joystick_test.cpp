@@ -33,17 +33,12 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
 // xdotool drives the X server: its keys go through XTEST, which XWayland
 // (before 23) does not take, and under weston the compositor, not a client,
 // decides which window has the keyboard.
-QString XdotoolOnX11() {
-  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
-  return QStandardPaths::findExecutable("xdotool");
-}
-
 }  // namespace
 
 #ifdef VEXA_TEST_HAVE_SDL
 
 TEST_F(X11JoystickTest, AGameInAWindowOfItsOwnHasTheJoystickAloneUntilTheFrontEndIsInFrontAgain) {
-  const QString xdotool = XdotoolOnX11();
+  const QString xdotool = test::XdotoolOnX11();
   if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool on X11";
   SdlJoysticks pads;
   test::VirtualJoystick joystick;
@@ -84,7 +79,7 @@ TEST_F(X11JoystickTest, AGameInAWindowOfItsOwnHasTheJoystickAloneUntilTheFrontEn
 #endif
 
 TEST_F(X11JoystickTest, KeysPressedOnTheXServerGiveTheirEntries) {
-  const QString xdotool = XdotoolOnX11();
+  const QString xdotool = test::XdotoolOnX11();
   if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool on X11";
   formMain main(env.settings(), *platform, Layout::Wide);
   main.Load();

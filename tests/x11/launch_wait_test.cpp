@@ -76,9 +76,8 @@ TEST_F(X11WaitTest, AWindowWithAnotherTitleDoesNotEndTheWait) {
 }
 
 TEST_F(X11WaitTest, AClickDuringTheWaitIsDroppedNotKeptForLater) {
-  const QString xdotool = QStandardPaths::findExecutable("xdotool");
-  // XWayland (before 23) does not take XTEST input.
-  if (xdotool.isEmpty() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) GTEST_SKIP() << "needs xdotool on X11";
+  const QString xdotool = test::XdotoolOnX11();
+  if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool on X11";
   formMain w(env.settings(), *platform, Layout::Wide);
   w.Load();
   w.SetLaunchPassLength(150);

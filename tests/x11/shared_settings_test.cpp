@@ -1,5 +1,7 @@
 // The two programs at once on one settings file, each driven by the keyboard
 // on a real X server: what one saves stays when the other closes later.
+#include "x11/x11_fixture.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -19,8 +21,8 @@ class TwoPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
-    xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool";
+    xdotool = vexa::test::XdotoolOnX11();
+    if (xdotool.isEmpty()) GTEST_SKIP() << "needs xdotool on X11";
     QDir home(dir.path());
     ASSERT_TRUE(home.mkpath("runtime") && home.mkpath("emu") && home.mkpath("config/VexaFE"));
     QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

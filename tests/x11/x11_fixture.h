@@ -7,12 +7,21 @@
 #include "support/temp_env.h"
 
 #include <QGuiApplication>
+#include <QStandardPaths>
+#include <QString>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace vexa::test {
+
+// xdotool, for keys and pointer moves through XTEST; none in a Wayland session,
+// where XWayland (before 23) takes no XTEST input.
+inline QString XdotoolOnX11() {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
+  return QStandardPaths::findExecutable("xdotool");
+}
 
 class X11EmulatorTest : public ::testing::Test {
  protected:
