@@ -14,7 +14,8 @@ TempEnv::TempEnv() {
 }
 
 QString TempEnv::appPath() const {
-  return root_.path() + QStringLiteral("/emu") + kSep;
+  // As the front end writes it: the system's separators throughout.
+  return QDir::toNativeSeparators(root_.path() + QStringLiteral("/emu")) + kSep;
 }
 
 QString TempEnv::settingsPath() const {
