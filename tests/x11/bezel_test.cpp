@@ -123,8 +123,9 @@ void ExpectHeld(Server& server, const formBezel& bezel, const QSize& resolution)
   EXPECT_TRUE(state->mapped);
   std::optional<QRect> game, window, host;
   QPoint centred;
-  // A window manager may still be maximising the bezel: give it a moment.
-  QTest::qWaitFor([&] {
+  // A window manager may still be maximising the bezel: give it a moment
+  // (what it came to is checked below, with the numbers).
+  (void)QTest::qWaitFor([&] {
     game = server.OnScreen(bezel.EmulatorWindow);
     window = server.OnScreen(bezel.winId());
     host = server.OnScreen(bezel.Picture1->winId());

@@ -45,7 +45,7 @@ TEST_F(X11WaitTest, AWindowThatAppearsMidWaitEndsItAtTheNextPass) {
     EXPECT_LT(endedAfterAppearing, kPassMs + kPassMs / 2) << title.toStdString();
     EXPECT_LT(w.LastLaunchPasses(), 11) << title.toStdString();
     EXPECT_TRUE(platform->FindTopLevelWindow(title)) << title.toStdString();
-    standIn.KillAll();
+    EndStandIns();
   }
 }
 

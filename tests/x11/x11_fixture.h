@@ -2,13 +2,16 @@
 // A temporary emulator folder whose "Vexa.exe" is the stand-in emulator, and the
 // X11 platform; the tests skip where no X server is the display.
 
+#include "core/launcher/emulator.h"
 #include "platform/platform.h"
 #include "stand_in/stand_in_control.h"
 #include "support/temp_env.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QString>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,24 @@ class X11EmulatorTest : public ::testing::Test {
     env.settings().Set("Settings", "AppPath", env.appPath());
     env.settings().Set("Settings", "LastUsedVersion", "0.9");
     ASSERT_TRUE(StandIn::InstallAs(env.appPath() + "Vexa.exe"));
+  }
+  void TearDown() override {
+    if (platform) EndStandIns();
+  }
+
+  // Kills every stand-in started so far and waits until the X server has
+  // dropped their windows: a killed program's window outlives it until the
+  // server reads the closed connection, and one left with the emulator's title
+  // would end the next test's wait at once.
+  void EndStandIns() {
+    standIn.KillAll();
+    const auto anyLeft = [this] {
+      return platform->FindTopLevelWindow(QString(kEmulatorWindowTitle09)) != 0 ||
+             platform->FindTopLevelWindow(QString(kEmulatorWindowTitle11)) != 0;
+    };
+    QDeadlineTimer deadline(5000);
+    while (anyLeft() && !deadline.hasExpired()) QThread::msleep(10);
+    EXPECT_FALSE(anyLeft()) << "a killed stand-in's window is still on the X server";
   }
 
   TempEnv env;
