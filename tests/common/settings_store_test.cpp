@@ -173,7 +173,7 @@ TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
     s.Set("Settings", "Close", "1");
     QString error;
     EXPECT_FALSE(s.Sync(&error)) << path.toStdString();
-    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
     EXPECT_TRUE(error.contains(path == folder ? "not a regular file" : "read-only")) << error.toStdString();
   }
   EXPECT_EQ(ReadAll(readOnly), "[Settings]\nClose=0\n");
@@ -289,7 +289,7 @@ TEST_F(TwoStores, AWriteWaitsForTheLock) {
   ASSERT_TRUE(other.tryLock(0));
   QString error;
   EXPECT_FALSE(store.Sync(&error));
-  EXPECT_TRUE(error.contains(path) && error.contains("locked")) << error.toStdString();
+  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path)) && error.contains("locked")) << error.toStdString();
   EXPECT_TRUE(store.HasChanges());
 
   std::thread unlock([&other] {

@@ -273,7 +273,7 @@ TEST_F(CommandsTest, AReleaseChangeRewritesTheEmulatorFileAtStartUp) {
     EXPECT_TRUE(seen.empty());
     if (c.expectedGolden) {
       EXPECT_EQ(test::AfterHeader(fresh.read("vexa.cfg")),
-                test::AfterHeader(test::Golden("core/settings", c.expectedGolden)));
+                test::WithRomsFolderAsRead(test::AfterHeader(test::Golden("core/settings", c.expectedGolden))));
       EXPECT_TRUE(fresh.read("vexa.cfg").startsWith(";Created with Tolvek's VeXa Front End "));
     } else {
       EXPECT_EQ(fresh.read("vexa.cfg"), old);

@@ -305,6 +305,7 @@ TEST_F(PlayTest, WhatCannotStartIsReportedAndCostsNoWaitAndNoHandOver) {
   const Case cases[] = {
       {"no emulator", [&] { QFile::remove(Emulator()); }, "No such file or directory"},
       {"an emulator that is no program", [&] { env.write("Vexa.exe", "not a program"); }, "Exec format error"},
+#ifndef _WIN32  // (Windows has no execute permission, and needs no wine)
       {"an emulator that may not be run",
        [&] { QFile::setPermissions(Emulator(), QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
        "Permission denied"},
@@ -314,6 +315,7 @@ TEST_F(PlayTest, WhatCannotStartIsReportedAndCostsNoWaitAndNoHandOver) {
          qputenv("PATH", QFile::encodeName(env.appPath() + "no-such-folder"));
        },
        "wine"},
+#endif
   };
   for (const Case& c : cases) {
     auto w = Start();
@@ -332,7 +334,9 @@ TEST_F(PlayTest, WhatCannotStartIsReportedAndCostsNoWaitAndNoHandOver) {
     EXPECT_EQ(seen[0].title, "VeXa Front End") << c.name;
     EXPECT_EQ(seen[0].icon, QMessageBox::Information) << c.name;  // as every box of the front end
     EXPECT_TRUE(seen[0].text.contains(Emulator())) << seen[0].text.toStdString();
+#ifndef _WIN32  // (the Windows start's own words: tests/win32)
     EXPECT_TRUE(seen[0].text.contains(c.reason)) << seen[0].text.toStdString();
+#endif
     ASSERT_TRUE(test::StandIn::InstallAs(Emulator()));
   }
   EXPECT_TRUE(standIn.Runs().isEmpty());

@@ -92,7 +92,7 @@ TEST_F(PreviewTest, ASinglePictureWidensTheWindowAndWhatCannotBeReadNarrowsIt) {
     // Found whatever the case of its name.
     const QString path = c.bytes.isNull() ? QString() : env.write("shots/" + Romset(*w, row).toUpper() + ".JPG", c.bytes);
     Select(*w, row);
-    EXPECT_EQ(w->PreviewPicture, c.shown ? path : QString()) << c.name;
+    EXPECT_EQ(w->PreviewPicture, c.shown ? QDir::toNativeSeparators(path) : QString()) << c.name;
     EXPECT_EQ(Near(Shown(*w), Qt::red), c.shown) << c.name;
     EXPECT_FALSE(w->tmrImages->isActive()) << c.name;
     EXPECT_EQ(w->width(), Px(*w, c.shown ? 11000 : 11000 - 5910)) << c.name;

@@ -172,7 +172,9 @@ TEST_F(MainWindowTest, ATrainerThatCannotStartIsReported) {
   ASSERT_EQ(messages.size(), 2u);  // the emulator is missing; then the trainer's failure
   EXPECT_EQ(messages[1].title, "VeXa Front End");
   EXPECT_TRUE(messages[1].text.contains(trainer)) << messages[1].text.toStdString();
+#ifndef _WIN32  // (the Windows start's own words: tests/win32)
   EXPECT_TRUE(messages[1].text.contains("Permission denied")) << messages[1].text.toStdString();
+#endif
 }
 
 TEST_F(MainWindowTest, TheListAlwaysKeepsASelectedLine) {
@@ -269,7 +271,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreToldAtShutDown) {
   ASSERT_EQ(atEnd.size(), 1u);
   EXPECT_EQ(atEnd[0].title, "VeXa Front End");
   EXPECT_EQ(atEnd[0].icon, QMessageBox::Information);
-  EXPECT_TRUE(atEnd[0].text.contains(path)) << atEnd[0].text.toStdString();
+  EXPECT_TRUE(atEnd[0].text.contains(QDir::toNativeSeparators(path))) << atEnd[0].text.toStdString();
   EXPECT_TRUE(atEnd[0].text.contains("not a regular file")) << atEnd[0].text.toStdString();
 }
 

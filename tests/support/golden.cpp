@@ -23,4 +23,24 @@ QByteArray CrLfLines(std::initializer_list<const char*> lines) {
   return bytes;
 }
 
+QString RomsFolderAsRead(const QString& folder) {
+#ifdef _WIN32
+  return folder.toLower();
+#else
+  return folder;
+#endif
+}
+
+QByteArray WithRomsFolderAsRead(const QByteArray& file) {
+  const QByteArray key = "--roms-directory=";
+  const qsizetype start = file.indexOf(key);
+  if (start < 0) return file;
+  const qsizetype valueStart = start + key.size();
+  const qsizetype end = file.indexOf("\r\n", valueStart);
+  const qsizetype valueEnd = end < 0 ? file.size() : end;
+  const QString value = QString::fromLatin1(file.mid(valueStart, valueEnd - valueStart));
+  QByteArray result = file;
+  return result.replace(valueStart, valueEnd - valueStart, RomsFolderAsRead(value).toLatin1());
+}
+
 }  // namespace vexa::test

@@ -116,4 +116,21 @@ TEST(Win32Wait, TheEmulatorsWindowEndsTheWait) {
   }
 }
 
+// A program that cannot start says why in the system's words, with nothing
+// left of the message's placeholders.
+TEST(Win32Start, WhatCannotStartSaysWhy) {
+  test::Win32Emulator emu;
+  ASSERT_TRUE(emu.Write("Vexa 0.9 Trainer.exe", "not a program"));
+  for (const QString& name : {QStringLiteral("Vexa 0.9 Trainer.exe"), QStringLiteral("missing.exe")}) {
+    EmulatorStart start;
+    start.program = emu.folder() + name;
+    start.workingFolder = emu.folder();
+    QString error;
+    EXPECT_FALSE(emu.platform().StartEmulator(start, &error)) << name.toStdString();
+    EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+    EXPECT_FALSE(error.contains(u'%')) << error.toStdString();
+    if (name.endsWith(QStringLiteral("Trainer.exe"))) EXPECT_TRUE(error.contains(name)) << error.toStdString();
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -21,8 +22,10 @@ QString ShortPathOf(const QString& path) {
 
 namespace {
 
-// The system's words for an error code, without the trailing line end.
-QString SystemMessage(DWORD code) {
+// The system's words for an error code, without the trailing line end. Some
+// name the file in a placeholder ("%1 is not a valid Win32 application."):
+// `subject` fills it, and no placeholder is left for the user to see.
+QString SystemMessage(DWORD code, const QString& subject) {
   wchar_t* buffer = nullptr;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -30,11 +33,13 @@ QString SystemMessage(DWORD code) {
   QString text = n ? QString::fromWCharArray(buffer, static_cast<int>(n)).trimmed()
                    : QStringLiteral("Error %1.").arg(code);
   if (buffer) LocalFree(buffer);
-  return text;
+  text.replace(QStringLiteral("%1"), subject);
+  static const QRegularExpression otherPlaceholders(QStringLiteral("%[0-9]+"));
+  return text.remove(otherPlaceholders).simplified();
 }
 
-bool Fail(QString* error, DWORD code) {
-  if (error) *error = SystemMessage(code);
+bool Fail(QString* error, DWORD code, const QString& subject) {
+  if (error) *error = SystemMessage(code, subject);
   return false;
 }
 
@@ -57,12 +62,13 @@ class Win32Platform : public Platform {
     const wchar_t* workingFolder = folder.empty() ? nullptr : folder.c_str();
     const std::wstring program = QDir::toNativeSeparators(start.program).toStdWString();
     // The command interpreter starts whether or not the program is there: look first.
-    if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(error, GetLastError());
+    const QString name = QFileInfo(start.program).fileName();
+    if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(error, GetLastError(), name);
     if (start.batchFile.isEmpty()) {
       const std::wstring parameters = start.argumentText.toStdWString();
       const HINSTANCE r = ShellExecuteW(nullptr, nullptr, program.c_str(), parameters.c_str(), workingFolder,
                                         SW_SHOWNORMAL);
-      if (reinterpret_cast<INT_PTR>(r) <= 32) return Fail(error, GetLastError());
+      if (reinterpret_cast<INT_PTR>(r) <= 32) return Fail(error, GetLastError(), name);
       return true;
     }
     // The command interpreter runs the batch; /d keeps AutoRun commands out.
@@ -75,7 +81,7 @@ class Win32Platform : public Platform {
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder,
                         &startup, &process)) {
-      return Fail(error, GetLastError());
+      return Fail(error, GetLastError(), QString::fromStdWString(interpreter));
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -134,7 +140,11 @@ class Win32Platform : public Platform {
     if (code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
       const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
       HWND window = escapeWindow_;
-      if (key->vkCode == VK_ESCAPE && window && IsWindow(window) && GetForegroundWindow() == window) {
+      // The game's window, put in with SetParent, keeps the styles of a
+      // top-level window and can itself be the foreground window: what
+      // counts is the top-level window it lies in.
+      HWND front = GetForegroundWindow();
+      if (key->vkCode == VK_ESCAPE && window && IsWindow(window) && front && GetAncestor(front, GA_ROOT) == window) {
         GUITHREADINFO gui = {};
         gui.cbSize = sizeof(gui);
         DWORD focusProcess = 0;

@@ -1,6 +1,7 @@
 #include "core/launcher/catalogue.h"
 
 #include "common/text.h"
+#include "support/golden.h"
 #include "support/temp_env.h"
 
 #include <QElapsedTimer>
@@ -16,15 +17,6 @@ using namespace vexa;
 namespace {
 
 QString Sep() { return QString(kSep); }
-
-// The folder as FindRomsFolder gives a value read from vexa.cfg on this platform.
-QString AsRead(const QString& value) {
-#ifdef _WIN32
-  return value.toLower();
-#else
-  return value;
-#endif
-}
 
 QStringList Lines(const GameTable& table) {
   QStringList lines;
@@ -305,16 +297,16 @@ TEST(FindRomsFolder, ReadsTheFirstRomsDirectoryLine) {
       {nullptr, dflt},  // no vexa.cfg
       {"", dflt},       // empty vexa.cfg
       {";Created with it\r\n--use-sound=yes\r\n", dflt},
-      {";hdr\r\n--roms-directory=/data/Arcade ROMs\r\n--use-sound=yes\r\n", AsRead("/data/Arcade ROMs") + Sep()},
-      {"--roms-directory=\"/data/Arcade ROMs\"\r\n", AsRead("/data/Arcade ROMs") + Sep()},
-      {"--  Roms-Directory  =  /data/x  \r\n", AsRead("/data/x") + Sep()},
-      {"--roms-directory=/first\r\n--roms-directory=/second\r\n", AsRead("/first") + Sep()},
+      {";hdr\r\n--roms-directory=/data/Arcade ROMs\r\n--use-sound=yes\r\n", test::RomsFolderAsRead("/data/Arcade ROMs") + Sep()},
+      {"--roms-directory=\"/data/Arcade ROMs\"\r\n", test::RomsFolderAsRead("/data/Arcade ROMs") + Sep()},
+      {"--  Roms-Directory  =  /data/x  \r\n", test::RomsFolderAsRead("/data/x") + Sep()},
+      {"--roms-directory=/first\r\n--roms-directory=/second\r\n", test::RomsFolderAsRead("/first") + Sep()},
       {"roms-directory=/no-dashes\r\n --roms-directory=/indented\r\n--roms-directory\r\n", dflt},
-      {";hdr\n--use-sound=yes\n--roms-directory=/lf\n", AsRead("/lf") + Sep()},
-      {";hdr\r--roms-directory=/cr\r", AsRead("/cr") + Sep()},
+      {";hdr\n--use-sound=yes\n--roms-directory=/lf\n", test::RomsFolderAsRead("/lf") + Sep()},
+      {";hdr\r--roms-directory=/cr\r", test::RomsFolderAsRead("/cr") + Sep()},
       {"--roms-directory=\r\n", dflt},      // empty: the default stands
       {"--roms-directory=\"\"\r\n", dflt},
-      {"--roms-directory=\"/half\r\n", AsRead("\"/half") + Sep()},
+      {"--roms-directory=\"/half\r\n", test::RomsFolderAsRead("\"/half") + Sep()},
   };
   for (const Case& c : cases) {
     test::TempEnv env;

@@ -34,7 +34,10 @@ TEST(SingleInstance, TheProgramStartsOnlyOnce) {
   QDir(home.path()).mkpath("emu");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("XDG_RUNTIME_DIR", home.path() + "/runtime");
+  // Where the lock goes: the runtime folder, on Windows the temporary one.
+  for (const char* name : {"XDG_RUNTIME_DIR", "TEMP", "TMP"}) {
+    env.insert(name, QDir::toNativeSeparators(home.path() + "/runtime"));
+  }
   env.insert("XDG_CONFIG_HOME", home.path() + "/config");
   // A folder with an emulator, so that start-up shows no message box.
   QDir(home.path()).mkpath("config/VexaFE");
@@ -53,6 +56,8 @@ TEST(SingleInstance, TheProgramStartsOnlyOnce) {
   ASSERT_TRUE(first.waitForStarted());
   // Wait until the first instance holds its lock.
   const QString lock = home.path() + "/runtime/VexaFE2.lock";
+  // (On Windows the settings come from the registry: the first one may show
+  // that it found no emulator, and holds the lock all the same.)
   for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QThread::msleep(50);
   ASSERT_TRUE(QFile::exists(lock));
 

@@ -306,10 +306,7 @@ TEST(EmulatorSettingsRoundTrip, WrittenSettingsComeBack) {
       expected.TropBufferSize = start.TropBufferSize;
       expected.DisableSelfModCheck = start.DisableSelfModCheck;
     }
-#ifdef _WIN32
-    // Read back in lower case there, as the file system ignores case.
-    expected.RomsDirectory = expected.RomsDirectory.toLower();
-#endif
+    expected.RomsDirectory = test::RomsFolderAsRead(expected.RomsDirectory);
     EXPECT_EQ(back, expected) << c.name;
   }
 }

@@ -223,7 +223,8 @@ TEST_F(SetupDialogTest, AFileOfUnusualValuesComesBackByTheReadersRules) {
                         {"Check1(9)", "Use Interpreter", true, false},
                         {"Check1(10)", "Use Fast Geometry", true, true},
                         {"Check1(12)", "Disable Self-Modifer Check", true, true}});
-  EXPECT_EQ(Edit(d.get(), "txtPath")->text(), "/srv/Arcade ROMs");
+  const QString roms = test::RomsFolderAsRead("/srv/Arcade ROMs");
+  EXPECT_EQ(Edit(d.get(), "txtPath")->text(), roms);
   EXPECT_EQ(Edit(d.get(), "Text1(2)")->text(), "8192");
   EXPECT_EQ(Edit(d.get(), "Text1(4)")->text(), "75");
   // Longer than the box lets the user type, and kept whole.
@@ -232,7 +233,7 @@ TEST_F(SetupDialogTest, AFileOfUnusualValuesComesBackByTheReadersRules) {
 
   QTest::mouseClick(Button(d.get(), "Command1"), Qt::LeftButton);
   const QStringList lines = SplitLines(DecodeText(Written()));
-  EXPECT_EQ(lines.mid(1), QStringList({"--roms-directory=/srv/Arcade ROMs", "--use-sound=yes",
+  EXPECT_EQ(lines.mid(1), QStringList({"--roms-directory=" + roms, "--use-sound=yes",
                                        "--sound-filter-enable=no", "--sound-filter-cutoff=8192",
                                        "--sound-surround-lite-enable=no", "--sound-surround-lite-multiplier=75",
                                        "--sound-stereo-exciter=no", "--use-fast-mem=yes",
