@@ -94,7 +94,10 @@ Stats BezelTakesItIn(Platform& shell, SettingsStore& settings, int runs) {
     formBezel bezel(context, QStringLiteral("VeXa - Bench"), QString());
     bezel.resize(1024, 768);
     bezel.show();
-    QTest::qWaitForWindowExposed(&bezel);
+    if (!QTest::qWaitForWindowExposed(&bezel)) {
+      ++misses;
+      continue;
+    }
     FakeEmulatorWindow window;
     QTest::qWait(100 + QRandomGenerator::global()->bounded(500));
     QElapsedTimer clock;
@@ -121,7 +124,7 @@ Stats PlayWaitEnds(Platform& shell, SettingsStore& settings, int runs) {
     formMain w(settings, shell, Layout::Wide);
     w.Load();
     w.show();
-    QTest::qWaitForWindowExposed(&w);
+    if (!QTest::qWaitForWindowExposed(&w)) continue;  // not measured
     FakeEmulatorWindow window;
     QElapsedTimer clock;
     QTimer::singleShot(200 + QRandomGenerator::global()->bounded(700), &w, [&] {
@@ -143,7 +146,10 @@ Stats PlayThenBezelHoldsIt(Platform& shell, SettingsStore& settings, int runs) {
     w.Load();
     w.UseBezel = 1;
     w.show();
-    QTest::qWaitForWindowExposed(&w);
+    if (!QTest::qWaitForWindowExposed(&w)) {
+      ++misses;
+      continue;
+    }
     FakeEmulatorWindow window;
     QElapsedTimer clock;
     QTimer::singleShot(200 + QRandomGenerator::global()->bounded(700), &w, [&] {

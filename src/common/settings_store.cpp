@@ -4,21 +4,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSettings>
 
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace vexa {
 
 namespace {
 
-// The bezel keys are game titles that hold "/" and "\". They are escaped (with
-// "%" escaping itself) so that no key reads as a path, in the registry as in
-// the file.
+// The bezel keys are game titles that hold "/" and "\". In the file they are
+// escaped (with "%" escaping itself) so that no key reads as a path.
 QString EscapeKey(const QString& key) {
   QString out;
   out.reserve(key.size());
@@ -88,14 +89,46 @@ QStringView TrimmedView(QStringView text) { return text.trimmed(); }
 // program that died is taken over at once.
 constexpr int kLockWaitMs = 5000;
 
+#ifdef _WIN32
+// The registry keeps the settings as the VB runtime's SaveSetting did: a key
+// per section under this one, each setting a REG_SZ value named as it stands,
+// "/" and "\" included.
+std::wstring RegistryKey(const QString& section) {
+  return (QStringLiteral("Software\\VB and VBA Program Settings\\VexaFE\\") + section).toStdWString();
+}
+
+std::optional<QString> RegistryRead(const QString& section, const QString& key) {
+  const std::wstring subkey = RegistryKey(section);
+  const std::wstring name = key.toStdWString();
+  const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+  DWORD bytes = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, subkey.c_str(), name.c_str(), flags, nullptr, nullptr, &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+  bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_CURRENT_USER, subkey.c_str(), name.c_str(), flags, nullptr, text.data(), &bytes) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return QString::fromWCharArray(text.c_str());  // up to the terminating zero
+}
+
+bool RegistryWrite(const QString& section, const QString& key, const QString& value) {
+  const std::wstring subkey = RegistryKey(section);
+  const std::wstring name = key.toStdWString();
+  const std::wstring data = value.toStdWString();
+  return RegSetKeyValueW(HKEY_CURRENT_USER, subkey.c_str(), name.c_str(), REG_SZ, data.c_str(),
+                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+#endif
+
 
 }  // namespace
 
 SettingsStore::SettingsStore() {
 #ifdef _WIN32
-  registry_ = std::make_unique<QSettings>(
-      QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\VexaFE"),
-      QSettings::NativeFormat);
+  registry_ = true;
 #else
   iniPath_ = DefaultIniPath();
   load();
@@ -234,11 +267,9 @@ void SettingsStore::apply(const Change& change) const {
 }
 
 std::optional<QString> SettingsStore::value(const QString& section, const QString& key) const {
-  if (registry_) {
-    const QVariant v = registry_->value(EscapeKey(section) + u'/' + EscapeKey(key));
-    if (!v.isValid()) return std::nullopt;
-    return v.toString();
-  }
+#ifdef _WIN32
+  if (registry_) return RegistryRead(section, key);
+#endif
   refreshIfChanged();
   const Line* line = find(EscapeKey(section), EscapeKey(key));
   if (!line) return std::nullopt;
@@ -274,11 +305,14 @@ void SettingsStore::Set(const QString& section, const QString& key, const QStrin
     }
   }
   seen_.insert(id, stored);
+#ifdef _WIN32
   if (registry_) {
     // The registry keeps each value on its own: writing it is all there is.
-    registry_->setValue(escapedSection + u'/' + escapedKey, stored);
+    // One that fails is told at the next Sync.
+    if (!RegistryWrite(section, key, stored)) registryFailed_ = true;
     return;
   }
+#endif
   if (change != changes_.end()) change->value = stored;
   else changes_.append(Change{escapedSection, escapedKey, stored});
   apply(Change{escapedSection, escapedKey, stored});
@@ -296,8 +330,8 @@ std::optional<double> SettingsStore::GetNumber(const QString& section, const QSt
 
 bool SettingsStore::Sync(QString* error) {
   if (registry_) {
-    registry_->sync();
-    if (registry_->status() == QSettings::NoError) return true;
+    if (!registryFailed_) return true;
+    registryFailed_ = false;
     if (error) *error = QStringLiteral("The settings could not be saved in the registry.");
     return false;
   }

@@ -24,10 +24,8 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
-class QSettings;
 
 namespace vexa {
 
@@ -108,7 +106,8 @@ class SettingsStore {
   std::optional<QString> value(const QString& section, const QString& key) const;
   static QString Id(const QString& section, const QString& key) { return section + u'\n' + key; }
 
-  std::unique_ptr<QSettings> registry_;  // Windows registry; the INI members are unused then
+  bool registry_ = false;  // the Windows registry; the INI members are unused then
+  bool registryFailed_ = false;  // a registry write failed since the last Sync
   QString iniPath_;
   mutable TextEncoding encoding_ = TextEncoding::Utf8;
 #ifdef _WIN32

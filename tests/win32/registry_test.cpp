@@ -58,18 +58,24 @@ class RegistryBackup {
 TEST(Win32Registry, TheStoreReadsAndWritesTheKeyAsText) {
   RegistryBackup backup;
   ASSERT_EQ(Reg({"add", kKey + "\\Settings", "/v", "LastUsedGame", "/t", "REG_SZ", "/d", "3", "/f"}), 0);
-  const QString entry = QStringLiteral("11 Street Fighter EX 2 PLUS (JP 990611)");
+  // Game titles name the background keys as they stand, "/" and "\\" too.
+  const QStringList entries = {QStringLiteral("11 Street Fighter EX 2 PLUS (JP 990611)"),
+                               QStringLiteral("24 Xevious 3D/G (JP) Ver. A"), QStringLiteral("99 A\\B 100%")};
+  ASSERT_EQ(Reg({"add", kKey + "\\BG", "/v", entries[1], "/t", "REG_SZ", "/d", "C:\\old.jpg", "/f"}), 0);
   {
     SettingsStore store;
     EXPECT_EQ(store.Get("Settings", "LastUsedGame", "0"), "3");
     EXPECT_EQ(store.GetNumber("Settings", "LastUsedGame", 0), 3.0);
     EXPECT_EQ(store.Get("Settings", "Close", "default"), "default");
+    EXPECT_EQ(store.Find("BG", entries[1]), "C:\\old.jpg");
     store.Set("Settings", "AppPath", "C:\\Games\\Vexa emulator\\");
-    store.Set("BG", entry, "C:\\Pictures\\bg.jpg");
+    for (const QString& entry : entries) store.Set("BG", entry, "C:\\Pictures\\" + entry.left(2) + ".jpg");
     ASSERT_TRUE(store.Sync());
   }
   EXPECT_EQ(Query("Settings", "AppPath"), "REG_SZ C:\\Games\\Vexa emulator\\");
-  EXPECT_EQ(Query("BG", entry), "REG_SZ C:\\Pictures\\bg.jpg");
+  for (const QString& entry : entries) {
+    EXPECT_EQ(Query("BG", entry), "REG_SZ C:\\Pictures\\" + entry.left(2) + ".jpg") << entry.toStdString();
+  }
   EXPECT_EQ(Query("Settings", "LastUsedGame"), "REG_SZ 3");
 }
 

@@ -238,7 +238,7 @@ TEST_F(BezelTest, TheRightButtonReleasedOverThePictureOrHostAreaOrTheMenuKeyOpen
     bezel->mnuMainOptions->close();
   }
   // And from the keyboard, over the host area.
-  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint());
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
   QApplication::sendEvent(bezel.get(), &key);
   EXPECT_TRUE(bezel->mnuMainOptions->isVisible());
   bezel->mnuMainOptions->close();
