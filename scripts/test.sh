@@ -7,8 +7,8 @@
 #     would (lintian, desktop-file-validate, appstreamcli, man); then, as root
 #     only and when the package is not installed already, installed, started
 #     and removed again.
-#  5. after 4, on request (VEXA_WINDOWS_TESTS=1), the Windows build and its
-#     tests under wine, once Qt for Windows has been built on this machine.
+#  5. after 4, the Windows build and its tests under wine, whenever Qt for
+#     Windows has been built on this machine (one line says so otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -107,11 +107,7 @@ else
 fi
 
 echo "== Windows build and tests (MinGW-w64, wine)"
-if [ "${VEXA_WINDOWS_TESTS:-0}" = 1 ]; then
-  ./scripts/test-windows.sh
-else
-  echo "-- Windows tests not run: VEXA_WINDOWS_TESTS=1 ./scripts/test.sh (or ./scripts/test-windows.sh) runs them once ./scripts/build-qt-windows.sh has built Qt for Windows"
-fi
+./scripts/test-windows.sh
 
 echo "== build and test under ASan/UBSan (clang)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

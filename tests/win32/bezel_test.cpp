@@ -72,7 +72,8 @@ TEST(Win32Bezel, TakesTheEmulatorsWindowInPlacesItAndGivesItBackOnEsc) {
   bool embedded = false;
   HWND emulator = nullptr;
   HWND host = nullptr;
-  QRect placed640, placed1024, host640;
+  QRect placed640, placed1024;
+  QSize host640;
   bool visibleInside = false;
   bool closedByEsc = false;
   QString notEmbedded;
@@ -100,7 +101,9 @@ TEST(Win32Bezel, TakesTheEmulatorsWindowInPlacesItAndGivesItBackOnEsc) {
                       QTest::qWait(200);
                       visibleInside = GetAncestor(emulator, GA_PARENT) == host && IsWindowVisible(emulator);
                       placed640 = PlaceInParent(emulator);
-                      host640 = bezel->Picture1->geometry();
+                      RECT client{};
+                      GetClientRect(host, &client);  // in the screen's pixels, at any scale
+                      host640 = {static_cast<int>(client.right), static_cast<int>(client.bottom)};
                       bezel->mnuOptions[4]->trigger();  // 1024x768
                       placed1024 = PlaceInParent(emulator);
                     }
@@ -116,7 +119,9 @@ TEST(Win32Bezel, TakesTheEmulatorsWindowInPlacesItAndGivesItBackOnEsc) {
   ASSERT_TRUE(embedded) << notEmbedded.toStdString();
   EXPECT_TRUE(visibleInside);
   EXPECT_EQ(placed640, ExpectedPlace({640, 480}));
-  EXPECT_EQ(host640.size(), QSize(640, 472));
+  // At a scale that does not divide the host area's size it may be a pixel larger.
+  EXPECT_TRUE(host640.width() >= 640 && host640.width() <= 641 && host640.height() >= 472 && host640.height() <= 473)
+      << host640.width() << "x" << host640.height();
   EXPECT_EQ(placed1024, ExpectedPlace({1024, 768}));
   EXPECT_TRUE(closedByEsc) << "keys the stand-in got: "
                            << emu.standIn().Events("key").join(' ').toStdString();
