@@ -19,11 +19,7 @@ fuzz_seconds=${VEXA_FUZZ_SECONDS:-20}
 echo "== build and test (g++)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j "$jobs"
-# The X11 entries drive real windows of other programs and now and then miss a
-# deadline on a loaded machine; such an entry is run once more. A test that
-# fails twice fails the run.
-ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" \
-  --repeat until-pass:2
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== Debian package"
 package=vexafe
@@ -118,7 +114,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 asan_log=build-asan/ctest.log
-if ! ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" --repeat until-pass:2 2>&1 |
+if ! ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" 2>&1 |
      tee "$asan_log"; then
   # LeakSanitizer's own tracer now and then crashes while it stops the threads
   # for the leak check at exit (it says so, and reports no leak); only such a

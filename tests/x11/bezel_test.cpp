@@ -117,7 +117,13 @@ bool Alive(qint64 pid) {
 // The emulator's window sits in the host area, shown, at the host's
 // resolution in screen pixels, centred in the bezel: the whole picture shows.
 void ExpectHeld(Server& server, const formBezel& bezel, const QSize& resolution) {
-  const std::optional<WindowState> state = server.State(bezel.EmulatorWindow);
+  // A window manager that reached for the window as it was taken in (weston's
+  // frames it once more) loses it again as soon as the bezel hears of it.
+  std::optional<WindowState> state;
+  (void)QTest::qWaitFor([&] {
+    state = server.State(bezel.EmulatorWindow);
+    return state && state->parent == bezel.Picture1->winId() && state->mapped;
+  }, 3000);
   ASSERT_TRUE(state);
   EXPECT_EQ(state->parent, bezel.Picture1->winId());
   EXPECT_TRUE(state->mapped);
