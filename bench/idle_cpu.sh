@@ -13,7 +13,7 @@ program=$(readlink -f "$1")
 interval=${2:-0}
 seconds=${3:-10}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program" "$interval" "$seconds"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$program" "$interval" "$seconds"
 fi
 
 home=$(mktemp -d)

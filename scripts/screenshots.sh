@@ -26,7 +26,7 @@ if [ -z "${VEXA_SCREENSHOTS_STAGE:-}" ]; then
   fi
   echo "No mount namespace here (unshare failed): the setup dialog's picture shows a temporary folder."
   VEXA_SCREENSHOTS_STAGE=xvfb VEXA_SCREENSHOTS_TEMPORARY_HOME=1 HOME=$(mktemp -d) \
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 
 if [ "$VEXA_SCREENSHOTS_STAGE" = namespace ]; then
@@ -37,7 +37,7 @@ if [ "$VEXA_SCREENSHOTS_STAGE" = namespace ]; then
   mkdir -p /home/player
   status=0
   (cd "$tree" && VEXA_SCREENSHOTS_STAGE=xvfb HOME=/home/player \
-     xvfb-run -a -s "-screen 0 1280x1024x24" ./scripts/screenshots.sh "$@") || status=$?
+     xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./scripts/screenshots.sh "$@") || status=$?
   umount --lazy "$tree" && rmdir "$tree"
   exit $status
 fi

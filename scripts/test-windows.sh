@@ -35,7 +35,7 @@ cleanup() {
 trap cleanup EXIT
 # One X server for the prefix's start and every test: wine keeps its own
 # processes (wineserver, services) on the display it first met.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
   set -e
   wineboot -i >/dev/null 2>&1
   ctest --test-dir build-win --output-on-failure --no-tests=error -j "$1" "${@:2}"
@@ -43,5 +43,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
 echo "== the Windows package, unpacked and run on a fresh prefix"
 zip=$(./scripts/package-windows.sh build-win)
-xvfb-run -a -s "-screen 0 1280x1024x24" ./scripts/check-windows-package.sh "$zip"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./scripts/check-windows-package.sh "$zip"
 echo "== Windows tests passed ($zip)"

@@ -95,7 +95,7 @@ else
     settings=$(mktemp -d)
     status=0
     XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=xcb \
-      xvfb-run -a timeout 4 /usr/games/VexaFE2 >/dev/null 2>&1 || status=$?
+      xvfb-run -a -s -noreset timeout 4 /usr/games/VexaFE2 >/dev/null 2>&1 || status=$?
     rm -rf "$settings"
     [ "$status" -eq 124 ] || { echo "/usr/games/VexaFE2 from $deb did not stay up (exit $status)"; exit 1; }
   )

@@ -4,7 +4,7 @@ accessibility bus (AT-SPI), and fails on any control that takes the keyboard
 focus but has nothing a screen reader could read as its name.
 
 Run on an X server with a session bus, for instance:
-    xvfb-run -a dbus-run-session -- accessible_names_test.py \
+    xvfb-run -a -s -noreset dbus-run-session -- accessible_names_test.py \
         --wide VexaFE2 --compact VexaFE --make-demo make_demo_folder --demo vexa-demo
 
 It starts the real programs on a demo emulator folder with settings of their
