@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 
 #ifndef _WIN32
 #include <dirent.h>
@@ -432,9 +434,12 @@ QString WriteTarget(const QString& path, QString* error) {
 
 }  // namespace
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
-  const QString target = WriteTarget(path, error);
-  if (target.isEmpty()) return false;
+namespace {
+
+// Writes `bytes` to a new file beside `target` and puts it in the target's
+// place. `replacing` tells whether it got as far as that last step.
+bool WriteAndReplace(const QString& target, const QByteArray& bytes, QString* error, bool* replacing) {
+  *replacing = false;
   QSaveFile file(target);
   // Without direct-write fallback a folder we may not create files in fails
   // cleanly instead of truncating the old file in place.
@@ -450,11 +455,33 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     file.cancelWriting();
     return false;
   }
+  *replacing = true;
   if (!file.commit()) {
     if (error) *error = file.errorString();
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
+  const QString target = WriteTarget(path, error);
+  if (target.isEmpty()) return false;
+  bool replacing = false;
+#ifdef _WIN32
+  // Windows cannot replace a file while someone reads it (the other front end,
+  // the emulator, a virus scanner); they hold it for moments: try again for a
+  // while before giving up.
+  QDeadlineTimer deadline(1000);
+  while (!WriteAndReplace(target, bytes, error, &replacing)) {
+    if (!replacing || deadline.hasExpired()) return false;
+    QThread::msleep(20);
+  }
+  return true;
+#else
+  return WriteAndReplace(target, bytes, error, &replacing);
+#endif
 }
 
 QStringList FolderEntriesNamed(const QString& folder, const QSet<QString>& lowerCaseNames) {

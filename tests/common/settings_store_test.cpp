@@ -265,7 +265,8 @@ TEST_F(TwoStores, WritesAtTheSameTimeLoseNothing) {
     SettingsStore store(path);
     for (int i = 0; i < kWrites; ++i) {
       store.Set("BG", QString("%1 %2").arg(prefix).arg(i), QString::number(i));
-      EXPECT_TRUE(store.Sync());
+      QString error;
+      EXPECT_TRUE(store.Sync(&error)) << error.toStdString();
     }
   };
   std::thread a(writer, "a");
