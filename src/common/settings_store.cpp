@@ -125,7 +125,6 @@ bool RegistryWrite(const QString& section, const QString& key, const QString& va
 }
 #endif
 
-
 }  // namespace
 
 SettingsStore::SettingsStore() {

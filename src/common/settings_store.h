@@ -26,7 +26,6 @@
 
 #include <optional>
 
-
 namespace vexa {
 
 class SettingsStore {
