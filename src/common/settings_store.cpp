@@ -172,8 +172,13 @@ void SettingsStore::load() {
   if (info.exists() && !info.isFile() && !info.isDir()) return setAside("is not a regular file and was not read");
   // A folder in its place holds no settings; a write says why it fails.
   if (info.isDir()) return parse({});
-  // Writing would replace settings we never saw.
-  if (!reload()) return setAside("cannot be read");
+  // Writing would replace settings we never saw. On Windows a file cannot be
+  // opened for a moment while the other program replaces it: try again briefly.
+  bool read = reload();
+#ifdef _WIN32
+  for (QDeadlineTimer retry(1000); !read && !retry.hasExpired(); read = reload()) QThread::msleep(20);
+#endif
+  if (!read) return setAside("cannot be read");
 }
 
 bool SettingsStore::reload(QString* why) const {

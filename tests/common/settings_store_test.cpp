@@ -263,6 +263,8 @@ TEST_F(TwoStores, WritesAtTheSameTimeLoseNothing) {
   constexpr int kWrites = 15;
   const auto writer = [this](const char* prefix) {
     SettingsStore store(path);
+    // Taken in although the other one may be replacing it just then.
+    EXPECT_TRUE(store.StartupProblem().isEmpty()) << store.StartupProblem().toStdString();
     for (int i = 0; i < kWrites; ++i) {
       store.Set("BG", QString("%1 %2").arg(prefix).arg(i), QString::number(i));
       QString error;
