@@ -357,15 +357,7 @@ bool SettingsStore::Sync(QString* error) {
   // the other wrote. A lock that cannot even be created (a read-only folder)
   // leaves the write to report why it failed.
   QLockFile lock(iniPath_ + QStringLiteral(".lock"));
-  bool locked = lock.tryLock(kLockWaitMs);
-  // On Windows a lock file that the other program is just removing cannot be
-  // made anew for a moment, and reads as a folder we may not write in: try
-  // again briefly before taking it as that.
-  for (QDeadlineTimer retry(200); !locked && lock.error() == QLockFile::PermissionError && !retry.hasExpired();) {
-    QThread::msleep(5);
-    locked = lock.tryLock(kLockWaitMs);
-  }
-  if (!locked && lock.error() == QLockFile::LockFailedError) {
+  if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
     return fail(QStringLiteral("another program kept the file locked"));
   }
   if (QString why; !reload(&why)) return fail(why);
