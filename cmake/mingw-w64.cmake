@@ -40,12 +40,6 @@ set(CMAKE_PREFIX_PATH ${VEXA_QT_WINDOWS})
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 
-# The MinGW runtime DLLs that a program built here needs beside it.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-                OUTPUT_VARIABLE VEXA_MINGW_LIBSTDCXX OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(VEXA_MINGW_GCC_DLL_DIR "${VEXA_MINGW_LIBSTDCXX}" DIRECTORY)
-set(VEXA_MINGW_DLL_DIRS "${VEXA_MINGW_GCC_DLL_DIR}" /usr/${VEXA_MINGW_TRIPLE}/lib)
-
 # Tests and other programs of the build run through wine, with the DLLs found
 # where they were built (scripts/wine-run.sh).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -24,10 +24,10 @@ cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp "$qt/plugins/imageformats/qjpeg.dll" "$qt/plugins/imageformats/qgif.dll" "$stage/imageformats/"
 
-# Every DLL that the programs and plug-ins import, found among Qt's and
-# MinGW's; the system's own (KERNEL32.dll, USER32.dll, ...) are not shipped.
-gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-search=("$qt/bin" "$gcc_dlls" /usr/x86_64-w64-mingw32/lib)
+# Every DLL that the programs and plug-ins import, found where the build's
+# programs find them under wine (Qt's and MinGW's); the system's own
+# (KERNEL32.dll, USER32.dll, ...) are not shipped.
+mapfile -t search < <(./scripts/wine-run.sh --dll-dirs)
 pending=("$stage"/*.exe "$stage"/*/*.dll)
 while [ ${#pending[@]} -gt 0 ]; do
   file=${pending[0]}

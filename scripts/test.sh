@@ -114,8 +114,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 asan_log=build-asan/ctest.log
-if ! ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" 2>&1 |
-     tee "$asan_log"; then
+if ! ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs" 2>&1 | tee "$asan_log"; then
   # LeakSanitizer's own tracer now and then crashes while it stops the threads
   # for the leak check at exit (it says so, and reports no leak); only such a
   # run is tried once more. Any other failure stands.

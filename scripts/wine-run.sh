@@ -4,6 +4,7 @@
 # a program runs where it was built without copying DLLs beside it.
 #
 #   scripts/wine-run.sh PROGRAM.exe [ARGUMENTS...]
+#   scripts/wine-run.sh --dll-dirs     only prints those DLL folders, one a line
 #
 # Uses the caller's WINEPREFIX (wine's own default when unset) and display;
 # scripts/test-windows.sh sets up a fresh prefix and Xvfb.
@@ -12,6 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 qt=$("$here/build-qt-windows.sh" --prefix)
 gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 dirs=("$qt/bin" "$gcc_dlls" /usr/x86_64-w64-mingw32/lib)
+if [ "${1:-}" = --dll-dirs ]; then
+  printf '%s\n' "${dirs[@]}"
+  exit 0
+fi
 winepath=""
 for d in "${dirs[@]}"; do
   winepath+="${winepath:+;}Z:${d//\//\\}"
