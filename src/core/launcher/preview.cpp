@@ -266,9 +266,9 @@ JpegLayout ReadJpegLayout(QIODevice& device, bool whole) {
     const qint64 length = (high << 8 | low) - 2;
     if (length < 0) return layout;
     if ((m >= 0xE0 && m <= 0xEF) || m == 0xFE) {
+      if (!in.Skip(length)) return layout;
       layout.metadataBytes += length + 4;
       if (layout.metadataBytes > kMaxPreviewMetadata) return layout;
-      if (!in.Skip(length)) return layout;
     } else if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
       // A frame header: precision, height, width.
       int bytes[5];
