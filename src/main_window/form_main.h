@@ -20,7 +20,6 @@
 class QAction;
 class QButtonGroup;
 class QComboBox;
-class QImage;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -41,6 +40,7 @@ enum class Layout { Wide, Compact };
 // A label that reports clicks (the preview picture and the credit lines).
 class ClickLabel;
 class PreviewDecoder;
+struct PreviewDecodeResult;
 class FolderNames;
 
 class formMain : public QMainWindow, public SetupHost {
@@ -165,7 +165,7 @@ class formMain : public QMainWindow, public SetupHost {
   // selection) or keeps the last one (a tick).
   void LoadPreview(const QStringList& paths, bool selection);
   void DecodePending();  // hands the request LoadPreview left to the decoder
-  void PreviewDecoded(int generation, const QStringList& paths, qsizetype index, const QImage& image, bool selection);
+  void PreviewDecoded(int generation, const QStringList& paths, const PreviewDecodeResult& result, bool selection);
   void ClearPreview();
   // The window's width (wide) or height (compact) by whether a picture is shown.
   void SizeForPreview(bool picture);

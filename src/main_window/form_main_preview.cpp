@@ -140,16 +140,14 @@ void formMain::cmbGames_Click() {
 
   // The first picture whose header is sound decides the window's size at once,
   // while the pixels follow; one that then does not decode gives way to the
-  // next, and the window narrows only when none decodes.
+  // next, and the window narrows only when none decodes. The last game's
+  // picture goes at once: it is not this game's.
   const qsizetype first = FirstLoadable(candidates);
   for (qsizetype i = 0; i < (first < 0 ? ShotList.size() : std::min(first, ShotList.size())); ++i) {
     damagedShots_.insert(ShotList.at(i));
   }
-  if (first < 0) {
-    ClearPreview();
-  } else {
-    LoadPreview(candidates.mid(first), true);
-  }
+  ClearPreview();
+  if (first >= 0) LoadPreview(candidates.mid(first), true);
 
   // An interval of 0 stops the show, as it stops a timer: ticking without a
   // pause would only keep the decoder busy.
@@ -184,12 +182,14 @@ void formMain::LoadPreview(const QStringList& paths, bool selection) {
   pendingGeneration_ = ++previewGeneration_;
   // Selections that follow each other as fast as a held key repeats are not
   // decoded one by one: the picture of the one the key rests on is, a moment
-  // after the last. A single selection is decoded at once.
+  // after the last. A single selection is decoded once control is back in the
+  // event loop, so that one the same call overtakes (start-up selects the
+  // first line, then the game last played) is never decoded.
   if (selection && selectionRepeating_) {
     previewRest_->start();
   } else {
     previewRest_->stop();
-    DecodePending();
+    QMetaObject::invokeMethod(this, &formMain::DecodePending, Qt::QueuedConnection);
   }
 }
 
@@ -199,23 +199,25 @@ void formMain::DecodePending() {
   const QStringList paths = std::exchange(pendingPaths_, {});
   const bool selection = pendingSelection_;
   const QSize size = Image1->size() * Image1->devicePixelRatioF();
-  previewDecoder_->Decode(paths, size, [this, generation, paths, selection](qsizetype index, const QImage& image) {
+  previewDecoder_->Decode(paths, size, [this, generation, paths, selection](const PreviewDecodeResult& result) {
     QMetaObject::invokeMethod(
-        this, [this, generation, paths, index, image, selection] { PreviewDecoded(generation, paths, index, image, selection); },
+        this, [this, generation, paths, result, selection] { PreviewDecoded(generation, paths, result, selection); },
         Qt::QueuedConnection);
   });
 }
 
-void formMain::PreviewDecoded(int generation, const QStringList& paths, qsizetype index, const QImage& image,
+void formMain::PreviewDecoded(int generation, const QStringList& paths, const PreviewDecodeResult& result,
                               bool selection) {
   if (generation != previewGeneration_) return;  // a later selection or tick took over
   previewLoading_ = false;
-  // What was tried before the one shown did not decode; the show skips it from now on.
-  for (qsizetype i = 0; i < (index < 0 ? paths.size() : index); ++i) {
+  // What was tried and did not decode is skipped by the show from now on;
+  // what the budget left untried may have its turn at a later tick.
+  for (qsizetype i = 0; i < result.failed; ++i) {
     if (ShotList.contains(paths.at(i))) damagedShots_.insert(paths.at(i));
   }
+  const qsizetype index = result.index;
   if (index >= 0) {
-    QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap pixmap = QPixmap::fromImage(result.image);
     pixmap.setDevicePixelRatio(Image1->devicePixelRatioF());
     Image1->setPixmap(pixmap);
     shownPicture_ = paths.at(index);
@@ -224,9 +226,11 @@ void formMain::PreviewDecoded(int generation, const QStringList& paths, qsizetyp
       ShotIndex = static_cast<int16_t>(position + 1);
     }
   } else if (selection) {
-    // Nothing looked whole and decoded: as if there had been no picture.
+    // Nothing decoded within the budget: as if there had been no picture, and
+    // no show to try the rest at every tick.
     ClearPreview();
     SizeForPreview(false);
+    tmrImages->stop();
   } else {
     PreviewPicture = shownPicture_;
   }

@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "core/launcher/catalogue.h"
+#include "core/launcher/preview.h"
 #include "support/main_window.h"
 #include "support/pictures.h"
 #include "widgets/click_label.h"
@@ -156,6 +157,8 @@ TEST_F(PreviewTest, TheFirstPictureOfASetThatDecodesIsShownAndTheShowSkipsTheDam
   const QByteArray good = test::PictureBytes(Qt::green, {320, 240});
   const QByteArray cut = test::PictureBytes(Qt::red, {320, 240}).left(800);
   const QByteArray junk = "no picture at all";
+  // Decoded, its few bytes would spread as grey over all it declares, at the cost of all of it.
+  const QByteArray hollow = test::WithDeclaredSize(test::ProgressiveJpegBytes(Qt::green, {64, 64}), {7000, 7000});
   struct Case {
     const char* name;
     QList<QByteArray> set;  // a.jpg, b.jpg, ...
@@ -167,6 +170,7 @@ TEST_F(PreviewTest, TheFirstPictureOfASetThatDecodesIsShownAndTheShowSkipsTheDam
       {"first cut short", {cut, good, good}, {}, "b", {"b", "c", "b", "c"}},
       {"first no picture", {junk, good, good}, {}, "b", {"b", "c", "b", "c"}},
       {"middle cut short", {good, cut, good}, {}, "a", {"a", "c", "a", "c"}},
+      {"middle declares 49 MP and holds 64 x 64", {good, hollow, good}, {}, "a", {"a", "c", "a", "c"}},
       {"only one decodes", {cut, good}, {}, "b", {}},
       {"none decodes, single picture", {cut, cut, junk}, good, "single", {}},
       {"none decodes, nothing else", {cut, junk}, {}, "", {}},
@@ -203,6 +207,61 @@ TEST_F(PreviewTest, TheFirstPictureOfASetThatDecodesIsShownAndTheShowSkipsTheDam
     QObject::disconnect(counter);
     ++row;
   }
+}
+
+// A set of damaged pictures costs a selection little, and the game's own state
+// (here: no picture) shows as soon as they are found out; the last game's
+// picture is gone from the moment of the selection.
+TEST_F(PreviewTest, ADamagedSetShowsTheGamesOwnStateAtOnceAndNeverTheLastGamesPicture) {
+  auto w = StartIn(Layout::Wide);
+  Picture(Romset(*w, 1) + ".jpg", Qt::red);
+  const QByteArray huge = test::WithDeclaredSize(test::ProgressiveJpegBytes(Qt::green, {64, 64}), {7000, 7000});
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"cut to 267 bytes, 49 MP declared", huge.left(267)},
+      {"64 x 64 held, 49 MP declared", huge},
+  };
+  int row = 2;
+  for (const Case& c : cases) {
+    for (int i = 0; i < 30; ++i) env.write(QString("shots/%1/%2.jpg").arg(Romset(*w, row)).arg(i), c.bytes);
+    Select(*w, 1);
+    ASSERT_TRUE(Near(Shown(*w), Qt::red)) << c.name;
+    QElapsedTimer clock;
+    clock.start();
+    w->cmbGames->setCurrentRow(row);
+    EXPECT_FALSE(Shown(*w).isValid()) << c.name << ": the last game's picture is still up";
+    WaitForPreview(*w);
+    EXPECT_LT(clock.elapsed(), 1000) << c.name;
+    EXPECT_FALSE(Shown(*w).isValid()) << c.name;
+    EXPECT_TRUE(w->PreviewPicture.isEmpty()) << c.name;
+    EXPECT_EQ(w->width(), Px(*w, 11000 - 5910)) << c.name;
+    EXPECT_EQ(w->ShotList.size(), 30) << c.name;
+    EXPECT_FALSE(w->tmrImages->isActive()) << c.name;
+    ++row;
+  }
+}
+
+// Start-up selects the first line before the game last played: only the
+// latter's picture is decoded, so a costly picture on the first line does not
+// hold it up.
+TEST_F(PreviewTest, StartUpDecodesOnlyTheRestoredGamesPicture) {
+  const GameTable table = BuildGameTable("1.1", env.appPath());
+  const QString costly = env.write("shots/" + RomsetOfSlot(table, 1) + ".jpg", test::CostlyJpegBytes({7000, 7000}));
+  Picture(RomsetOfSlot(table, 2) + ".jpg", Qt::blue);
+  env.settings().Set("Settings", "LastUsedGame", "1");
+  QElapsedTimer clock;
+  clock.start();
+  auto w = StartIn(Layout::Wide);
+  const qint64 shownMs = clock.elapsed();
+  ASSERT_EQ(w->cmbGames->currentRow(), 1);
+  EXPECT_TRUE(Near(Shown(*w), Qt::blue));
+  clock.restart();
+  ASSERT_FALSE(DecodePreview(costly, w->Image1->size()).isNull());
+  const qint64 costlyMs = clock.elapsed();
+  EXPECT_LT(shownMs, costlyMs / 2) << "the first line's picture takes " << costlyMs << " ms to decode";
 }
 
 // The slide interval is set before the start-up selects the last game, whose

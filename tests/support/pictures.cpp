@@ -48,4 +48,39 @@ QByteArray WithDeclaredSize(QByteArray jpeg, QSize declared) {
   return {};
 }
 
+namespace {
+
+// The position of the start-of-scan marker after `from` (the data of a scan
+// runs to the next marker that is not a stuffed 0xFF or a restart); -1 when none.
+qsizetype NextScan(const QByteArray& jpeg, qsizetype from) {
+  for (qsizetype i = from; i + 3 < jpeg.size(); ++i) {
+    if (static_cast<uchar>(jpeg[i]) == 0xFF && static_cast<uchar>(jpeg[i + 1]) == 0xDA) return i;
+  }
+  return -1;
+}
+
+int SegmentLength(const QByteArray& jpeg, qsizetype marker) {
+  return (static_cast<uchar>(jpeg[marker + 2]) << 8) | static_cast<uchar>(jpeg[marker + 3]);
+}
+
+}  // namespace
+
+QByteArray CostlyJpegBytes(QSize declared, bool failing) {
+  QByteArray jpeg = WithDeclaredSize(ProgressiveJpegBytes(Qt::gray, {64, 64}), declared);
+  const qsizetype first = NextScan(jpeg, 2);
+  if (first < 0) return {};
+  // Zero bits decode as the shortest Huffman codes: a block for every bit or two.
+  const qsizetype data = first + 2 + SegmentLength(jpeg, first);
+  jpeg.insert(data, QByteArray(qint64(declared.width()) * declared.height() / 256, '\0'));
+  if (failing) {
+    const qsizetype second = NextScan(jpeg, data + qint64(declared.width()) * declared.height() / 256);
+    if (second < 0) return {};
+    // Spectral selection from 63 down to 1: no such scan.
+    const qsizetype end = second + 2 + SegmentLength(jpeg, second);
+    jpeg[end - 3] = char(63);
+    jpeg[end - 2] = char(1);
+  }
+  return jpeg;
+}
+
 }  // namespace vexa::test

@@ -17,4 +17,11 @@ QByteArray ProgressiveJpegBytes(QColor colour, QSize size = QSize(64, 48));
 // data left as it is: what the decoder is asked to make room for.
 QByteArray WithDeclaredSize(QByteArray jpeg, QSize declared);
 
+// A progressive JPEG declaring `declared` pixels whose first scan is padded
+// with bytes enough for all of them: a file of a few hundred kilobytes that
+// decodes, to a plain picture, at the full cost of its declared size. When
+// `failing`, its second scan's header is broken, so that the decoding fails
+// once the first scan has cost all that.
+QByteArray CostlyJpegBytes(QSize declared, bool failing = false);
+
 }  // namespace vexa::test

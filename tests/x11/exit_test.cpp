@@ -52,11 +52,11 @@ TEST(X11Exit, ClosingTheWindowEndsTheProgramAtOnceWhileAPictureIsDecoded) {
   QTemporaryDir home;
   const QString emu = home.path() + "/emu/";
   Write(emu + "Vexa.exe", QByteArray(kRelease11Length, '\0'));
-  // The last game's picture declares as many pixels as a picture may: its few
-  // bytes take the decoder seconds to spread over all of them.
+  // The last game's picture declares as many pixels as a picture may, with
+  // data for all of them: it takes the decoder a second or more.
   const QString romset = RomsetOfSlot(BuildGameTable("1.1", emu), 1);
   const QString picture = emu + "shots/" + romset + ".jpg";
-  Write(picture, test::WithDeclaredSize(test::ProgressiveJpegBytes(Qt::red, {64, 64}), {7071, 7071}));
+  Write(picture, test::CostlyJpegBytes({7071, 7071}));
   QElapsedTimer clock;
   clock.start();
   DecodePreview(picture, QSize(394, 285));

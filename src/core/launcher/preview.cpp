@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace vexa {
 
@@ -67,13 +70,95 @@ class EndWatchingFile : public QFile {
   bool ranOut_ = false;
 };
 
+qint64 Pixels(const QSize& size) { return size.isValid() ? qint64(size.width()) * size.height() : 0; }
+
+bool WithinPixelLimit(const QSize& declared) {
+  return declared.isValid() && !declared.isEmpty() && Pixels(declared) <= kMaxPreviewPixels;
+}
+
 // True when the picture's header tells a size of at most kMaxPreviewPixels. A
-// format that cannot tell its size beforehand is left to Qt's own allocation
-// limit; one that can (JPEG among them) and does not has a damaged header.
+// format that cannot tell its size beforehand is left to the allocation limit;
+// one that can (JPEG among them) and does not has a damaged header.
 bool WithinPixelLimit(QImageReader& reader) {
-  if (!reader.supportsOption(QImageIOHandler::Size)) return true;
-  const QSize declared = reader.size();
-  return declared.isValid() && qint64(declared.width()) * declared.height() <= kMaxPreviewPixels;
+  return !reader.supportsOption(QImageIOHandler::Size) || WithinPixelLimit(reader.size());
+}
+
+// What Qt may allocate for one picture: kMaxPreviewPixels at four bytes a pixel.
+constexpr int kAllocationLimitMb = int((kMaxPreviewPixels * 4 + (1 << 20) - 1) >> 20);
+
+// How much of a file other than a JPEG the header check reads: the formats
+// shown here keep their size in their first few dozen bytes.
+constexpr qint64 kHeaderPrefix = 64 * 1024;
+
+bool IsJpeg(const QByteArray& start) { return start.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")); }
+
+bool QtReadsJpeg() {
+  static const bool reads = QImageReader::supportedImageFormats().contains("jpeg");
+  return reads;
+}
+
+// The fewest bytes of Huffman-coded data that can hold a picture of `pixels`:
+// every 8 x 8 block of the full-resolution component takes at least one bit.
+qint64 FewestScanBytes(qint64 pixels) { return pixels / 512; }
+
+// Reads a device through a buffer of its own, skipping by seeking: the
+// segments a walk passes over are not read.
+class ByteReader {
+ public:
+  ByteReader(QIODevice& device, qint64 chunk) : device_(device), chunk_(chunk) {}
+
+  int Next() {
+    if (pos_ == buffer_.size() && !Fill()) return -1;
+    return static_cast<uchar>(buffer_[pos_++]);
+  }
+
+  // Goes on to the next 0xFF (left unread) and returns how many bytes it passed.
+  qint64 SkipToMarkerByte() {
+    qint64 passed = 0;
+    for (;;) {
+      if (pos_ == buffer_.size() && !Fill()) return passed;
+      const char* from = buffer_.constData() + pos_;
+      const void* found = std::memchr(from, 0xFF, size_t(buffer_.size() - pos_));
+      const qsizetype n = found ? static_cast<const char*>(found) - from : buffer_.size() - pos_;
+      pos_ += n;
+      passed += n;
+      if (found) return passed;
+    }
+  }
+
+  bool Skip(qint64 count) {
+    const qint64 buffered = buffer_.size() - pos_;
+    if (count <= buffered) {
+      pos_ += count;
+      return true;
+    }
+    const qint64 target = device_.pos() + (count - buffered);
+    buffer_.clear();
+    pos_ = 0;
+    return target <= device_.size() && device_.seek(target);
+  }
+
+ private:
+  bool Fill() {
+    buffer_ = device_.read(chunk_);
+    pos_ = 0;
+    return !buffer_.isEmpty();
+  }
+
+  QIODevice& device_;
+  const qint64 chunk_;
+  QByteArray buffer_;
+  qsizetype pos_ = 0;
+};
+
+// A JPEG that decodes at a cost its file answers for: not cut short, its
+// metadata and its size within bounds, and (Huffman-coded) with bytes enough
+// for the blocks it declares. Arithmetic coding can hold a plain picture in
+// next to nothing, so it is left to the pixel limit.
+bool DecodableJpeg(const JpegLayout& layout) {
+  const qint64 pixels = Pixels(layout.size);
+  return layout.ended && WithinPixelLimit(layout.size) && layout.metadataBytes <= kMaxPreviewMetadata &&
+         (!layout.huffman || layout.scanBytes >= FewestScanBytes(pixels));
 }
 
 // How long after a folder's last change its listing is trusted: a change within
@@ -154,12 +239,85 @@ PreviewPlan PlanPreview(const GameTable& table, const QString& entryText, const 
   return plan;
 }
 
+JpegLayout ReadJpegLayout(QIODevice& device, bool whole) {
+  JpegLayout layout;
+  // Small reads while segments are only passed over, large ones through the scans.
+  ByteReader in(device, whole ? 64 * 1024 : 512);
+  if (in.Next() != 0xFF || in.Next() != 0xD8) return layout;
+  int marker = -1;  // the marker that ended a scan, already read
+  for (;;) {
+    if (marker < 0) {
+      if (in.Next() != 0xFF) return layout;
+      int c;
+      do c = in.Next();  // fill bytes may stand before a marker
+      while (c == 0xFF);
+      if (c < 0) return layout;
+      marker = c;
+    }
+    const int m = std::exchange(marker, -1);
+    if (m == 0xD9) {
+      layout.ended = layout.size.isValid();
+      return layout;
+    }
+    if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // markers without a segment
+    const int high = in.Next();
+    const int low = in.Next();
+    if (m == 0x00 || m == 0xD8 || high < 0 || low < 0) return layout;
+    const qint64 length = (high << 8 | low) - 2;
+    if (length < 0) return layout;
+    if ((m >= 0xE0 && m <= 0xEF) || m == 0xFE) {
+      if (!in.Skip(length)) return layout;
+      layout.metadataBytes += length + 4;
+      if (layout.metadataBytes > kMaxPreviewMetadata) return layout;
+    } else if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+      // A frame header: precision, height, width.
+      int bytes[5];
+      for (int& b : bytes) {
+        if ((b = in.Next()) < 0) return layout;
+      }
+      if (length < 5 || layout.size.isValid()) return layout;
+      layout.size = QSize(bytes[3] << 8 | bytes[4], bytes[1] << 8 | bytes[2]);
+      layout.huffman = m < 0xC8;
+      if (!whole) return layout;
+      if (!in.Skip(length - 5)) return layout;
+    } else if (m == 0xDA) {
+      if (!layout.size.isValid() || !in.Skip(length)) return layout;
+      // The scan's data, to the first marker that is not a stuffed 0xFF or a restart.
+      for (;;) {
+        layout.scanBytes += in.SkipToMarkerByte();
+        int c = in.Next();
+        if (c < 0) return layout;
+        do c = in.Next();
+        while (c == 0xFF);
+        if (c < 0) return layout;
+        if (c == 0x00) {
+          layout.scanBytes += 2;
+        } else if (c < 0xD0 || c > 0xD7) {
+          marker = c;
+          break;
+        }
+      }
+    } else if (!in.Skip(length)) {
+      return layout;
+    }
+  }
+}
+
 bool LooksLoadable(const QString& path) {
   if (!FileExists(path)) return false;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  // Read from the device, the reader goes by the content: a PNG saved as ".jpg" shows.
-  QImageReader reader(&file);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+  const QByteArray start = file.read(3);
+  if (IsJpeg(start)) {
+    if (!QtReadsJpeg() || !file.seek(0)) return false;
+    const JpegLayout layout = ReadJpegLayout(file, false);
+    return WithinPixelLimit(layout.size) && layout.metadataBytes <= kMaxPreviewMetadata;
+  }
+  // Read from the prefix, the reader goes by the content: a PNG saved as ".jpg" shows.
+  QByteArray prefix = start + file.read(kHeaderPrefix - start.size());
+  QBuffer buffer(&prefix);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   return reader.canRead() && WithinPixelLimit(reader);
 }
 
@@ -170,16 +328,25 @@ qsizetype FirstLoadable(const QStringList& paths) {
   return -1;
 }
 
-QImage DecodePreview(const QString& path, const QSize& size) {
+QImage DecodePreview(const QString& path, const QSize& size, qint64* pixels) {
+  if (pixels) *pixels = 0;
   EndWatchingFile file(path);
   // Unbuffered, so that only the decoder's own reads reach the file: a read
   // ahead would find the end of a whole file too.
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() == 0) return {};
-  const bool jpeg = file.read(3) == QByteArrayLiteral("\xFF\xD8\xFF");
+  const bool jpeg = IsJpeg(file.read(3));
+  if (jpeg) {
+    // The layout first, through a file of its own: the decoder's costs go by
+    // what the header declares, whatever the file really holds.
+    QFile walked(path);
+    if (!walked.open(QIODevice::ReadOnly) || !DecodableJpeg(ReadJpegLayout(walked, true))) return {};
+  }
   if (!file.seek(0)) return {};
   QImageReader reader(&file);
+  reader.setAllocationLimit(kAllocationLimitMb);
   // The declared size bounds what decoding may cost, before any of it is spent.
   if (!WithinPixelLimit(reader)) return {};
+  if (pixels) *pixels = Pixels(reader.size());
   if (size.isValid() && !size.isEmpty()) reader.setScaledSize(size);
   QImage image = reader.read();
   if (jpeg && file.RanOut()) return {};

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QSet>
 #include <QImage>
 #include <QSize>
@@ -27,6 +28,34 @@ inline constexpr char kSubstituteRomset[] = "souledgc";
 // grow with the declared size (a progressive JPEG keeps six bytes a pixel),
 // whatever the file really holds, so a larger picture is refused unread.
 inline constexpr qint64 kMaxPreviewPixels = 50'000'000;
+
+// The most bytes of application and comment segments (EXIF, colour profiles,
+// comments) a JPEG may carry and still be shown: the JPEG reader keeps them in
+// memory, comments twice over as text. A screenshot carries a few kilobytes.
+inline constexpr qint64 kMaxPreviewMetadata = 4 * 1024 * 1024;
+
+// What trying the pictures of one selection (or one slide-show tick) may cost
+// in all before the preview gives up on the rest: the pixels the decoder was
+// asked to make room for, and time. Only pictures that fail spend it without
+// end: the first that decodes is shown.
+inline constexpr qint64 kPreviewBudgetPixels = 2 * kMaxPreviewPixels;
+inline constexpr qint64 kPreviewBudgetMs = 2000;
+
+// A JPEG's layout as its markers tell it, read without decoding.
+struct JpegLayout {
+  QSize size;                // as the frame header declares it; invalid without one
+  bool huffman = true;       // entropy-coded with Huffman tables, not arithmetic coding
+  qint64 metadataBytes = 0;  // application and comment segments
+  qint64 scanBytes = 0;      // entropy-coded data
+  bool ended = false;        // the end marker follows the last scan
+};
+
+// Reads the markers of the JPEG at the device's position (its start marker).
+// Unless `whole`, it stops at the frame header and skips the segments before
+// it unread; otherwise it goes on through the scans to the end marker. It
+// stops early when the metadata pass kMaxPreviewMetadata or the markers are
+// broken.
+JpegLayout ReadJpegLayout(QIODevice& device, bool whole);
 
 // The names in folders, read once and again only when a folder changes (its
 // modification time), for finding a name whatever its case without listing
@@ -72,8 +101,11 @@ QString PathIgnoringCase(const QString& folder, const QString& name);
 QStringList ListShots(const QString& folder);
 
 // True when the file may be shown as far as its header tells: not empty, of a
-// format Qt reads (whatever its name says), and of at most kMaxPreviewPixels.
-// Whether the rest of it is whole only its decoding tells.
+// format Qt reads (whatever its name says), of at most kMaxPreviewPixels and,
+// for a JPEG, with at most kMaxPreviewMetadata before its frame header. Reads
+// only the header (a JPEG's segments before its frame header are skipped, not
+// read), so that it may run on the window thread. Whether the rest of the
+// file is whole only its decoding tells.
 bool LooksLoadable(const QString& path);
 
 // The position in `paths` of the first that LooksLoadable; -1 when none does.
@@ -82,8 +114,13 @@ qsizetype FirstLoadable(const QStringList& paths);
 // The picture decoded at `size` (its natural size when `size` is empty): a
 // JPEG is decoded at a reduced scale instead of whole and then shrunk. A null
 // image when the file is missing, unreadable, damaged, larger than
-// kMaxPreviewPixels, or cut short (a JPEG whose decoding runs out of bytes
-// before the picture's end; what follows the end does not matter).
-QImage DecodePreview(const QString& path, const QSize& size);
+// kMaxPreviewPixels, or cut short (a JPEG without its end marker after its
+// last scan; what follows the end does not matter). A JPEG is refused before
+// any decoding when its metadata pass kMaxPreviewMetadata, when it is cut
+// short, or when its scans hold too few bytes for the pixels it declares: the
+// decoder would make room for all of them and fill what is missing with grey.
+// `pixels`, when given, is set to the pixels the decoder was asked to make room
+// for (0 when the file was refused before decoding).
+QImage DecodePreview(const QString& path, const QSize& size, qint64* pixels = nullptr);
 
 }  // namespace vexa

@@ -2,6 +2,8 @@
 
 #include "core/launcher/preview.h"
 
+#include <QElapsedTimer>
+
 namespace vexa {
 
 PreviewDecoder::PreviewDecoder() : latest_(std::make_shared<std::atomic<quint64>>(0)) { pool_.setMaxThreadCount(1); }
@@ -13,16 +15,27 @@ PreviewDecoder::~PreviewDecoder() {
 }
 
 void PreviewDecoder::Decode(const QStringList& paths, const QSize& size,
-                            std::function<void(qsizetype, const QImage&)> done) {
+                            std::function<void(const PreviewDecodeResult&)> done) {
   const quint64 request = latest_->fetch_add(1) + 1;
   pool_.clear();
   pool_.start([latest = latest_, request, paths, size, done = std::move(done)] {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 spent = 0;
+    PreviewDecodeResult result;
     for (qsizetype i = 0; i < paths.size(); ++i) {
       if (latest->load() != request) return;
-      const QImage image = DecodePreview(paths.at(i), size);
-      if (!image.isNull()) return done(i, image);
+      if (spent >= kPreviewBudgetPixels || clock.elapsed() >= kPreviewBudgetMs) break;
+      qint64 pixels = 0;
+      result.image = DecodePreview(paths.at(i), size, &pixels);
+      spent += pixels;
+      if (!result.image.isNull()) {
+        result.index = i;
+        break;
+      }
+      result.failed = i + 1;
     }
-    if (latest->load() == request) done(-1, QImage());
+    if (latest->load() == request) done(result);
   });
 }
 

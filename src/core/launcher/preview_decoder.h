@@ -15,6 +15,13 @@
 
 namespace vexa {
 
+// What came of one request.
+struct PreviewDecodeResult {
+  qsizetype index = -1;  // the position of the path decoded; -1 when none was
+  qsizetype failed = 0;  // how many paths from the first were tried and did not decode
+  QImage image;
+};
+
 class PreviewDecoder {
  public:
   PreviewDecoder();
@@ -24,10 +31,12 @@ class PreviewDecoder {
   PreviewDecoder& operator=(const PreviewDecoder&) = delete;
 
   // Decodes the first of `paths` that decodes at `size` (DecodePreview) and
-  // hands its position and picture to `done`, on the worker thread; -1 and a
-  // null picture when none does. Every earlier request not yet finished is
-  // dropped: its `done` never runs, and it tries no further path.
-  void Decode(const QStringList& paths, const QSize& size, std::function<void(qsizetype, const QImage&)> done);
+  // hands the result to `done`, on the worker thread. The paths are tried in
+  // turn until one decodes or those that failed have spent the request's
+  // budget (kPreviewBudgetPixels, kPreviewBudgetMs); the rest are left untried.
+  // Every earlier request not yet finished is dropped: its `done` never runs,
+  // and it tries no further path.
+  void Decode(const QStringList& paths, const QSize& size, std::function<void(const PreviewDecodeResult&)> done);
 
   // Drops every request. True when nothing is being decoded any more; false
   // when a decode is under way, which cannot be cut short (the one picture

@@ -1,5 +1,7 @@
 #include "core/launcher/preview.h"
 
+#include "core/launcher/preview_decoder.h"
+
 #include "common/text.h"
 #include "support/pictures.h"
 #include "support/temp_env.h"
@@ -8,6 +10,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <optional>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -181,6 +187,90 @@ TEST_F(PreviewTest, APictureDeclaringMorePixelsThanTheLimitIsRefusedUndecoded) {
   const QString photo = env.write("shots/photo.jpg", test::PictureBytes(Qt::blue, {4000, 3000}));
   EXPECT_TRUE(LooksLoadable(photo));
   EXPECT_FALSE(DecodePreview(photo, QSize(40, 30)).isNull());
+}
+
+namespace {
+
+// The JPEG with `count` segments of `size` bytes each (comments, or EXIF in
+// application segment 1) put in after its start marker.
+QByteArray WithMetadata(const QByteArray& jpeg, int count, int size, uchar marker) {
+  QByteArray segment;
+  segment.append(char(0xFF)).append(char(marker)).append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
+  const QByteArray head = marker == 0xE1 ? QByteArray("Exif\0\0", 6) : QByteArray();
+  segment.append(head).append(QByteArray(size - head.size(), 'c'));
+  return jpeg.left(2) + segment.repeated(count) + jpeg.mid(2);
+}
+
+}  // namespace
+
+// What a JPEG costs goes by what its header and segments declare, not by the
+// bytes it holds: the reader keeps every comment and EXIF segment in memory,
+// and the decoder makes room for every declared pixel and fills those the file
+// lacks with grey. Such files are refused before they cost that, and the header
+// check, which runs on the window thread, skips over the segments unread.
+TEST_F(PreviewTest, AJpegWhoseDeclaredCostItsBytesDoNotBearIsRefusedCheaply) {
+  const QByteArray jpeg = test::PictureBytes(Qt::blue, {640, 480});
+  const QByteArray progressive49 = test::WithDeclaredSize(test::ProgressiveJpegBytes(Qt::blue, {64, 64}), {7000, 7000});
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool looksLoadable;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"100 comments of 64 KiB", WithMetadata(jpeg, 100, 65000, 0xFE), false, false},
+      {"100 EXIF segments of 64 KiB", WithMetadata(jpeg, 100, 65000, 0xE1), false, false},
+      {"3 MB of comments", WithMetadata(jpeg, 48, 65000, 0xFE), true, true},
+      {"a camera's EXIF and a comment", WithMetadata(WithMetadata(jpeg, 1, 60000, 0xE1), 1, 300, 0xFE), true, true},
+      {"progressive, 49 MP declared, cut to 267 bytes", progressive49.left(267), true, false},
+      {"progressive, 49 MP declared, 64 x 64 held", progressive49, true, false},
+      {"progressive, 16 MP declared, data for them", test::CostlyJpegBytes({4000, 4000}), true, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
+    const QString path = env.write(QString("shots/%1.jpg").arg(c.name), c.bytes);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(LooksLoadable(path), c.looksLoadable) << c.name;
+    EXPECT_LT(clock.elapsed(), 50) << c.name << ": the header check read what it skips";
+    clock.restart();
+    qint64 pixels = -1;
+    const QImage image = DecodePreview(path, QSize(40, 30), &pixels);
+    EXPECT_EQ(!image.isNull(), c.shown) << c.name;
+    if (!c.shown) {
+      EXPECT_EQ(pixels, 0) << c.name << ": decoded before being refused";
+      EXPECT_LT(clock.elapsed(), 100) << c.name;
+    }
+  }
+}
+
+// A request tries its paths until one decodes or those that failed have cost
+// the budget; what is left is not tried.
+TEST_F(PreviewTest, TheDecoderGivesUpOnARequestOnceItsFailuresSpentTheBudget) {
+  ASSERT_EQ(kPreviewBudgetPixels, 100'000'000);
+  const QString failing = env.write("shots/failing.jpg", test::CostlyJpegBytes({6000, 6000}, true));
+  const QString good = Jpeg("good.jpg");
+  qint64 pixels = 0;
+  ASSERT_TRUE(DecodePreview(failing, QSize(40, 30), &pixels).isNull());
+  ASSERT_EQ(pixels, 36'000'000) << "the failing picture is refused before it costs";
+
+  QMutex mutex;
+  QWaitCondition arrived;
+  std::optional<PreviewDecodeResult> result;
+  PreviewDecoder decoder;
+  decoder.Decode({failing, failing, failing, failing, failing, good}, QSize(40, 30),
+                 [&](const PreviewDecodeResult& r) {
+                   QMutexLocker lock(&mutex);
+                   result = r;
+                   arrived.wakeAll();
+                 });
+  QMutexLocker lock(&mutex);
+  while (!result) ASSERT_TRUE(arrived.wait(&mutex, 30000)) << "no result";
+  EXPECT_EQ(result->index, -1);
+  EXPECT_TRUE(result->image.isNull());
+  // Three cost 108 megapixels; the time may run out first on a slow machine.
+  EXPECT_GE(result->failed, 1);
+  EXPECT_LE(result->failed, 3);
 }
 
 TEST_F(PreviewTest, TheFirstLoadablePathWins) {
