@@ -311,13 +311,12 @@ SettingsStore::Line* SettingsStore::find(const QString& escapedSection, const QS
   return nullptr;
 }
 
-bool SettingsStore::apply(const Change& change) const {
+void SettingsStore::apply(const Change& change) const {
   const QString lineText = FileKey(change.key) + u'=' + change.value;
   if (Line* existing = find(change.section, change.key)) {
     // A line that already says so stays as it is written.
-    if (change.ifMissing || existing->value == change.value) return false;
-    *existing = Line{lineText, change.key, change.value, true};
-    return true;
+    if (!change.ifMissing && existing->value != change.value) *existing = Line{lineText, change.key, change.value, true};
+    return;
   }
   auto s = std::find_if(sections_.rbegin(), sections_.rend(),
                         [&](const Section& candidate) { return candidate.name == change.section; });
@@ -330,7 +329,6 @@ bool SettingsStore::apply(const Change& change) const {
   qsizetype at = lines.size();
   while (at > 1 && !lines[at - 1].isEntry && TrimmedView(lines[at - 1].text).isEmpty()) --at;
   lines.insert(at, Line{lineText, change.key, change.value, true});
-  return true;
 }
 
 std::optional<QString> SettingsStore::value(const QString& section, const QString& key) const {
@@ -418,13 +416,13 @@ bool SettingsStore::Sync(QString* error, int lockWaitMs) {
     }
     return false;
   };
-  // Values set unchanged need a write only where the file lacks them.
-  refreshIfChanged();
-  if (!HasChanges() && std::none_of(changes_.begin(), changes_.end(), [this](const Change& c) {
-        return !find(c.section, c.key);
-      })) {
-    changes_.clear();
-    return true;
+  // Values set unchanged need a write only where the file on disk lacks them.
+  if (!HasChanges()) {
+    reload();
+    if (std::all_of(changes_.begin(), changes_.end(), [this](const Change& c) { return find(c.section, c.key); })) {
+      changes_.clear();
+      return true;
+    }
   }
   const QString folder = QFileInfo(iniPath_).absolutePath();
   if (!QDir().mkpath(folder)) {

@@ -117,8 +117,7 @@ class SettingsStore {
   FileRead reload(bool toWrite = false) const;
   void refreshIfChanged() const;
   void parse(const QByteArray& bytes) const;
-  // False when it changed nothing.
-  bool apply(const Change& change) const;
+  void apply(const Change& change) const;
   Line* find(const QString& section, const QString& key) const;
   std::optional<QString> value(const QString& section, const QString& key) const;
   static QString Id(const QString& section, const QString& key) { return section + u'\n' + key; }

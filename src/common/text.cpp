@@ -1,17 +1,16 @@
 #include "common/text.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QThread>
-
-#include <QCoreApplication>
-#include <QRegularExpression>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -27,10 +26,9 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
