@@ -2,9 +2,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -87,9 +89,63 @@ QString NameOfFileKey(QStringView text) {
 
 QStringView TrimmedView(QStringView text) { return text.trimmed(); }
 
-// How long a write waits for the other program's write to end. A lock left by a
-// program that died is taken over at once.
-constexpr int kLockWaitMs = 5000;
+// How long a lock that names no program (empty, cut short) must stay held by
+// nobody before it is broken: far longer than QLockFile takes between making
+// the file and holding it.
+constexpr int kUnheldLockMs = 500;
+
+// Takes the lock, waiting up to `waitMs` for a live program that holds it.
+// Empty when it was taken, or when it cannot even be made (a read-only folder:
+// the write then says why); otherwise what holds it, in the user's words.
+QString TakeLock(QLockFile& lock, const QString& path, int waitMs) {
+  const QDeadlineTimer deadline(waitMs);
+  QElapsedTimer unheld;  // since when the lock has looked left by nobody
+  for (;;) {
+    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError) return {};
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+      return QStringLiteral("in the place of its lock file %1 there is %2, which cannot be a lock and which no "
+                            "program holds; remove it so that the settings can be saved")
+          .arg(shown, info.isDir() ? QStringLiteral("a folder") : QStringLiteral("something that is no file"));
+    }
+    qint64 pid = 0;
+    QString host, app;
+    const bool named = lock.getLockInfo(&pid, &host, &app);
+    const bool here = !named || host.isEmpty() || host == QSysInfo::machineHostName();
+    const WriterHold hold = WriterHoldOn(path);
+    // QLockFile itself takes over the lock of a program gone from this
+    // computer. One held by nobody here is left by nobody alive either.
+    if (hold == WriterHold::None && here) {
+      if (!unheld.isValid()) {
+        unheld.start();
+      } else if (unheld.elapsed() >= kUnheldLockMs && lock.removeStaleLockFile()) {
+        unheld.invalidate();
+        continue;
+      }
+    } else {
+      unheld.invalidate();
+    }
+    if (deadline.hasExpired()) {
+      const QString who = app.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                        : QStringLiteral("%1 (process %2)").arg(app).arg(pid);
+      if (named && !here) {
+        return QStringLiteral("it stayed locked by %1 on the computer %2, which cannot be checked from here; if that "
+                              "program no longer runs, delete %3")
+            .arg(who, host, shown);
+      }
+      if (named) {
+        return QStringLiteral("it stayed locked by %1, which still runs on this computer and has not finished its "
+                              "write (lock file %2)")
+            .arg(who, shown);
+      }
+      return QStringLiteral("it stayed locked by a program on this computer that has not finished its write "
+                            "(lock file %1)")
+          .arg(shown);
+    }
+    QThread::msleep(20);
+  }
+}
 
 #ifdef _WIN32
 // The registry keeps the settings as the VB runtime's SaveSetting did: a key
@@ -167,36 +223,39 @@ void SettingsStore::load() {
     startupProblem_ = QStringLiteral("The settings file %1 %2. The settings of this session will not be saved.")
                           .arg(QDir::toNativeSeparators(iniPath_), QLatin1String(why));
   };
-  const QFileInfo info(iniPath_);
-  // A fifo would block start-up for ever, a device may never end.
-  if (info.exists() && !info.isFile() && !info.isDir()) return setAside("is not a regular file and was not read");
-  // A folder in its place holds no settings; a write says why it fails.
-  if (info.isDir()) return parse({});
   // Writing would replace settings we never saw. On Windows a file cannot be
   // opened for a moment while the other program replaces it: try again briefly.
-  bool read = reload();
+  FileRead read = reload();
 #ifdef _WIN32
-  for (QDeadlineTimer retry(1000); !read && !retry.hasExpired(); read = reload()) QThread::msleep(20);
+  for (QDeadlineTimer retry(1000); read == FileRead::Failed && !retry.hasExpired(); read = reload()) {
+    QThread::msleep(20);
+  }
 #endif
-  if (!read) return setAside("cannot be read");
+  switch (read) {
+    case FileRead::Done:
+    case FileRead::Missing:
+      return;
+    case FileRead::Folder:
+      return parse({});  // holds no settings; a write says why it fails
+    case FileRead::NotRegularFile:
+      return setAside("is not a regular file and was not read");  // a fifo, a device
+    case FileRead::Failed:
+      return setAside("cannot be read");
+  }
 }
 
-bool SettingsStore::reload(QString* why) const {
+FileRead SettingsStore::reload(bool toWrite) const {
   const Stamp stamp = StampOf(iniPath_);
-  const QFileInfo info(iniPath_);
-  if (info.exists() && !info.isFile()) {
-    if (why) *why = QStringLiteral("it is not a regular file");
-    return false;
-  }
-  const QByteArray bytes = info.isFile() ? ReadFileBytes(iniPath_) : QByteArray();
-  if (bytes.isEmpty() && info.isFile() && info.size() > 0) {
-    if (why) *why = QStringLiteral("it cannot be read");
-    return false;
-  }
+  QByteArray bytes;
+  const FileRead read = ReadRegularFile(iniPath_, &bytes);
+  if (read != FileRead::Done && read != FileRead::Missing) return read;
   parse(bytes);
   stamp_ = stamp;
-  for (const Change& change : changes_) apply(change);
-  return true;
+  // Values set unchanged are put in by a write alone, where the file lacks them.
+  for (const Change& change : changes_) {
+    if (toWrite || !change.ifMissing) apply(change);
+  }
+  return read;
 }
 
 void SettingsStore::refreshIfChanged() const {
@@ -256,7 +315,7 @@ void SettingsStore::apply(const Change& change) const {
   const QString lineText = FileKey(change.key) + u'=' + change.value;
   if (Line* existing = find(change.section, change.key)) {
     // A line that already says so stays as it is written.
-    if (existing->value != change.value) *existing = Line{lineText, change.key, change.value, true};
+    if (!change.ifMissing && existing->value != change.value) *existing = Line{lineText, change.key, change.value, true};
     return;
   }
   auto s = std::find_if(sections_.rbegin(), sections_.rend(),
@@ -300,28 +359,36 @@ void SettingsStore::Set(const QString& section, const QString& key, const QStrin
   const QString id = Id(escapedSection, escapedKey);
   // A line end in a value would start a line of its own.
   const QString stored = registry_ ? value : OneLine(value);
-  const auto change = std::find_if(changes_.begin(), changes_.end(), [&](const Change& c) {
+  auto change = std::find_if(changes_.begin(), changes_.end(), [&](const Change& c) {
     return c.section == escapedSection && c.key == escapedKey;
   });
-  if (change == changes_.end()) {
+  bool ifMissing = false;
+  if (change == changes_.end() || change->ifMissing) {
     const auto seen = seen_.constFind(id);
-    if (seen != seen_.cend() ? *seen == stored : this->value(section, key) == stored) {
-      seen_.insert(id, stored);
-      return;
-    }
+    ifMissing = seen != seen_.cend() ? *seen == stored : this->value(section, key) == stored;
   }
   seen_.insert(id, stored);
 #ifdef _WIN32
   if (registry_) {
     // The registry keeps each value on its own: writing it is all there is.
     // One that fails is told at the next Sync.
+    if (ifMissing && RegistryRead(section, key)) return;
     if (!RegistryWrite(section, key, stored)) registryFailed_ = true;
     return;
   }
 #endif
+  // A key first set unchanged and changed now takes the place of a change made now.
+  if (change != changes_.end() && change->ifMissing != ifMissing) {
+    changes_.erase(change);
+    change = changes_.end();
+  }
   if (change != changes_.end()) change->value = stored;
-  else changes_.append(Change{escapedSection, escapedKey, stored});
-  apply(Change{escapedSection, escapedKey, stored});
+  else changes_.append(Change{escapedSection, escapedKey, stored, ifMissing});
+  if (!ifMissing) apply(Change{escapedSection, escapedKey, stored});
+}
+
+bool SettingsStore::HasChanges() const {
+  return std::any_of(changes_.begin(), changes_.end(), [](const Change& c) { return !c.ifMissing; });
 }
 
 std::optional<double> SettingsStore::GetNumber(const QString& section, const QString& key,
@@ -334,7 +401,7 @@ std::optional<double> SettingsStore::GetNumber(const QString& section, const QSt
   return ParseLeadingNumber(*text);
 }
 
-bool SettingsStore::Sync(QString* error) {
+bool SettingsStore::Sync(QString* error, int lockWaitMs) {
   if (registry_) {
     if (!registryFailed_) return true;
     registryFailed_ = false;
@@ -349,18 +416,32 @@ bool SettingsStore::Sync(QString* error) {
     }
     return false;
   };
+  // Values set unchanged need a write only where the file on disk lacks them.
+  if (!HasChanges()) {
+    reload();
+    if (std::all_of(changes_.begin(), changes_.end(), [this](const Change& c) { return find(c.section, c.key); })) {
+      changes_.clear();
+      return true;
+    }
+  }
   const QString folder = QFileInfo(iniPath_).absolutePath();
   if (!QDir().mkpath(folder)) {
     return fail(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
   }
   // The other program writes the same file: one at a time, each on top of what
-  // the other wrote. A lock that cannot even be created (a read-only folder)
-  // leaves the write to report why it failed.
-  QLockFile lock(iniPath_ + QStringLiteral(".lock"));
-  if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
-    return fail(QStringLiteral("another program kept the file locked"));
+  // the other wrote.
+  const QString lockPath = iniPath_ + QStringLiteral(".lock");
+  QLockFile lock(lockPath);
+  if (const QString held = TakeLock(lock, lockPath, lockWaitMs); !held.isEmpty()) return fail(held);
+  switch (reload(/*toWrite=*/true)) {
+    case FileRead::Done:
+    case FileRead::Missing:
+      break;
+    case FileRead::Failed:
+      return fail(QStringLiteral("it cannot be read"));
+    default:
+      return fail(QStringLiteral("it is not a regular file"));
   }
-  if (QString why; !reload(&why)) return fail(why);
   QString text;
   for (const Section& section : sections_) {
     for (const Line& line : section.lines) text += line.text + lineEnd_;

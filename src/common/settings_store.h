@@ -15,8 +15,16 @@
 // Both programs of the front end may run at once on the same file. Each store
 // keeps only the keys its own program changed since it read them; a write takes
 // a lock that the other program's store honours, reads the file afresh, puts in
-// those keys alone and replaces the file. A read of a key first takes in the
+// those keys and replaces the file. A key set to what this program read is no
+// change, but it is written where the file on disk does not have it at all:
+// then it cannot be the other program's. A read of a key first takes in the
 // file again when it changed on disk, so what the other program wrote is seen.
+//
+// The lock is "VexaFE.ini.lock" beside the file (QLockFile). One that no live
+// program holds is broken: QLockFile breaks that of a program gone from this
+// computer, the store breaks one naming no program that nobody holds. One held
+// by a live program, or made on another computer, is waited for; a folder in
+// its place is no lock, and is reported as such at once.
 
 #include "common/text.h"
 
@@ -44,18 +52,25 @@ class SettingsStore {
   // missing here is always a change, whatever its value.
   std::optional<QString> Find(const QString& section, const QString& key) const;
   // A value equal to the one this program last read or wrote for the key is no
-  // change, and is not written: the other program may have changed it since.
+  // change: the other program may have changed it since. It is written only
+  // where the file has no such key when the store writes.
   void Set(const QString& section, const QString& key, const QString& value);
   // The stored text read by the leading-number rule; the default when the key is
   // missing; no value when the stored text is no number (the caller skips its step).
   std::optional<double> GetNumber(const QString& section, const QString& key, double defaultValue) const;
 
+  // How long a write waits for the other program's write to end; at shut-down,
+  // the last chance to keep the changes, longer.
+  static constexpr int kLockWaitMs = 5000;
+  static constexpr int kShutDownLockWaitMs = 20000;
+
   // Writes this program's changes to disk, keeping every other key as the file
   // now holds it. False when they could not be written; then `error` names the
-  // file and says why, and the changes are kept for the next Sync.
-  bool Sync(QString* error = nullptr);
+  // file and says why (and what holds its lock, when that is why), and the
+  // changes are kept for the next Sync.
+  bool Sync(QString* error = nullptr, int lockWaitMs = kLockWaitMs);
   // True while there are changes that Sync has not written.
-  bool HasChanges() const { return !changes_.isEmpty(); }
+  bool HasChanges() const;
 
   // What the user should be told about the store at start-up: the settings file
   // was something other than a regular file (a fifo, a device), so it was taken
@@ -91,13 +106,15 @@ class SettingsStore {
     QString section;  // escaped, as in Section::name
     QString key;      // escaped, as in Line::key
     QString value;
+    bool ifMissing = false;  // no change: only fills a key the file lacks
   };
 
   static Stamp StampOf(const QString& path);
   void load();
-  // Takes in the file's current content with this program's changes on top.
-  // False when the file is there but cannot be read (nothing is changed then).
-  bool reload(QString* why = nullptr) const;
+  // Takes in the file's current content with this program's changes on top,
+  // and for a write also the values set unchanged that the file lacks.
+  // Done or Missing when it did; otherwise nothing is changed.
+  FileRead reload(bool toWrite = false) const;
   void refreshIfChanged() const;
   void parse(const QByteArray& bytes) const;
   void apply(const Change& change) const;
@@ -120,7 +137,8 @@ class SettingsStore {
   // what a Set is compared with. A key read while missing holds the default given.
   // A key read missing through Find holds none.
   mutable QHash<QString, std::optional<QString>> seen_;
-  // This program's changes not yet written, in the order they were made.
+  // This program's changes not yet written, in the order they were made, and
+  // the values set unchanged, for a file that lacks them.
   QList<Change> changes_;
   bool writable_ = true;
   QString startupProblem_;

@@ -120,9 +120,24 @@ class TextDecoder {
 // is read: a fifo would block the reader, a device may never end.
 bool IsRegularFile(const QString& path);
 
+// What reading a whole file found. The kind is that of what was opened, not of
+// what the path named a moment before: a fifo put in a file's place meanwhile
+// is refused, never read.
+enum class FileRead { Done, Missing, Folder, NotRegularFile, Failed };
+// Reads all bytes of the regular file at the path into `bytes` (empty unless
+// Done). Opens without waiting (a fifo would block the opener for ever).
+FileRead ReadRegularFile(const QString& path, QByteArray* bytes);
+
 // All bytes of a regular file; empty when it is missing, no regular file, or
 // cannot be read.
 QByteArray ReadFileBytes(const QString& path);
+
+// Whether a program holds the file while it writes it: the hold an atomic write
+// keeps on its new file, and QLockFile on its lock file (Unix: flock, or a POSIX
+// lock on a network file system; Windows: a handle that shares no writing).
+// Unknown when the system cannot tell, or the file cannot be opened.
+enum class WriterHold { None, Held, Unknown };
+WriterHold WriterHoldOn(const QString& path);
 
 // The whole file as text (DecodeText), when FileExists; otherwise empty.
 QString ReadWholeFile(const QString& path);
@@ -139,6 +154,9 @@ QStringList ReadTextLines(const QString& path);
 // file it names (the link stays); a link to anything else, a path that is no
 // regular file, and a read-only file are refused. On failure the old file is
 // left as it was and, when given, `error` receives the reason.
+// The new content is written to "<name>.~<process id>-<count>.tmp" beside the
+// file, held while it is written. Such files of the same target that a killed
+// program left behind (held by nobody, untouched for a while) are removed first.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The entries of a folder whose names, lower-cased, are among `lowerCaseNames`,

@@ -36,6 +36,20 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 
+// The switches kept in the settings: key, default, member (in the order of
+// formMain's record of them).
+struct StoredSwitch {
+  const char* key;
+  double fallback;
+  int16_t formMain::*member;
+};
+constexpr StoredSwitch kStoredSwitches[] = {
+    {"Close", 0, &formMain::CloseFrontend},
+    {"GameSetting", 1, &formMain::UseGameSetting},
+    {"Bezel", 0, &formMain::UseBezel},
+    {"UseJoystick", 1, &formMain::UseJoystick},
+};
+
 // The selected line is the game that Play starts and shut-down remembers: while
 // the list has lines one of them stays selected, whatever clears the selection
 // (Ctrl+click, Ctrl+Space, the program).
@@ -380,17 +394,7 @@ void formMain::Load() {
   SelectRendererAtStartup();
   EnableRendererOptions();
 
-  // A stored switch that is no number leaves the member as it was.
-  auto readSwitch = [this](const char* key, double fallback, int16_t& member) {
-    if (const auto v = settings_.GetNumber(kSettings, QString::fromLatin1(key), fallback)) {
-      member = RoundHalfEven(*v) != 0 ? 1 : 0;
-    }
-  };
-  readSwitch("Close", 0, CloseFrontend);
-  readSwitch("GameSetting", 1, UseGameSetting);
-  readSwitch("Bezel", 0, UseBezel);
-  readSwitch("UseJoystick", 1, UseJoystick);
-  UpdateJoystickReading();
+  FollowStoredSwitches();
 
   cmbGames->resize(cmbGames->width(), ScaledRect(0, 0, 0, 300).height());
 
@@ -400,6 +404,23 @@ void formMain::Load() {
     StartTrainer();
   }
   loaded_ = true;
+}
+
+void formMain::FollowStoredSwitches() {
+  for (size_t i = 0; i < std::size(kStoredSwitches); ++i) {
+    const StoredSwitch& stored = kStoredSwitches[i];
+    int16_t& member = this->*stored.member;
+    // Set here since it was last read (start-up reads them first): this
+    // program's choice, kept for the session.
+    if (loaded_ && member != switchesRead_[i]) switchesChangedHere_[i] = true;
+    if (switchesChangedHere_[i]) continue;
+    // A stored switch that is no number leaves the member as it was.
+    if (const auto v = settings_.GetNumber(kSettings, QString::fromLatin1(stored.key), stored.fallback)) {
+      member = RoundHalfEven(*v) != 0 ? 1 : 0;
+    }
+    switchesRead_[i] = member;
+  }
+  UpdateJoystickReading();
 }
 
 void formMain::LoadGameList() {
@@ -429,8 +450,11 @@ void formMain::SaveState() {
   settings_.Set(kSettings, QStringLiteral("UseJoystick"), QString::number(UseJoystick));
   settings_.Set(kSettings, QStringLiteral("LastUsedRenderer"),
                 Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
-  // Said once, at the last moment they could be kept: the settings are lost otherwise.
-  if (QString error; !settings_.Sync(&error)) QMessageBox::information(this, QString(kProgramTitle), error);
+  // Said once, at the last moment they could be kept: the settings are lost
+  // otherwise. So the other program's write gets longer to end than elsewhere.
+  if (QString error; !settings_.Sync(&error, SettingsStore::kShutDownLockWaitMs)) {
+    QMessageBox::information(this, QString(kProgramTitle), error);
+  }
 }
 
 void formMain::SelectRendererAtStartup() {

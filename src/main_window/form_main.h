@@ -71,6 +71,10 @@ class formMain : public QMainWindow, public SetupHost {
   // The switches, as the setup dialog edits them.
   FrontEndSwitches Switches() const override;
   void SetSwitches(const FrontEndSwitches& switches) override;
+  // A switch this program has not changed follows what the other program of
+  // the front end saved; one changed here stays as it was set. Called when the
+  // setup dialog opens and when a game starts; start-up's read is the first.
+  void FollowStoredSwitches();
 
   // The joysticks that drive the window: a direction moves the selection (held,
   // it repeats as a held key does), button 1 or the pad's A presses "Play".
@@ -210,6 +214,10 @@ class formMain : public QMainWindow, public SetupHost {
   QString emulatorPath_;
   GameTable gameTable_;
   bool loaded_ = false;
+  // CloseFrontend, UseGameSetting, UseBezel and UseJoystick as last read from
+  // the settings, and whether this program has changed each since start-up.
+  std::array<int16_t, 4> switchesRead_{};
+  std::array<bool, 4> switchesChangedHere_{};
   int launchPassMs_ = 1000;
   int lastLaunchPasses_ = 0;
   bool launching_ = false;

@@ -63,6 +63,7 @@ void formMain::ConnectCommands() {
 }
 
 void formMain::ShowSetupDialog() {
+  FollowStoredSwitches();  // shows what the other program saved since
   {
     formConfig dialog(Context(), *this);
     dialog.exec();

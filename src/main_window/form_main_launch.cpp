@@ -130,6 +130,7 @@ void formMain::Play() {
   launching_ = true;
   const auto done = qScopeGuard([this] { launching_ = false; });
   lastLaunchPasses_ = 0;
+  FollowStoredSwitches();  // the other program may have saved others since
   const bool perGame = UseGameSetting != 0;
 
   tmrImages->stop();  // until the next selection

@@ -2,19 +2,27 @@
 
 #include "support/temp_env.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace vexa;
@@ -309,7 +317,8 @@ TEST_F(TwoStores, AWriteWaitsForTheLock) {
 
 // A value equal to what the program was given is no change, with one exception:
 // a key found missing, whose caller's fallback follows something else (the
-// bezel's background follows the preview), is written whatever its value.
+// bezel's background follows the preview), is written whatever its value. A
+// value that is no change is still written where the file lacks the key.
 TEST(SettingsStore, WhatCountsAsAChange) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
@@ -329,6 +338,180 @@ TEST(SettingsStore, WhatCountsAsAChange) {
   EXPECT_TRUE(s.HasChanges());
   ASSERT_TRUE(s.Sync());
   EXPECT_EQ(ReadAll(path),
-            "[Settings]\nClose=1\nLastUsedRenderer=0\n[BG]\n"
+            "[Settings]\nClose=1\nBezel=0\nGameSetting=1\nLastUsedRenderer=0\n[BG]\n"
             "11%20Street%20Fighter%20EX%202%20PLUS%20%28JP%20990611%29=/shots/sfex2.jpg\n");
 }
+
+// A value set as it was read is nobody's change: written where the file on
+// disk lacks the key, left alone where the other program wrote it meanwhile.
+TEST_F(TwoStores, AValueSetUnchangedFillsOnlyAKeyTheFileLacks) {
+  SettingsStore compact(path);
+  SettingsStore wide(path);
+  for (SettingsStore* s : {&compact, &wide}) {
+    EXPECT_EQ(s->GetNumber("Settings", "Close", 0), 0);
+    EXPECT_EQ(s->GetNumber("Settings", "Bezel", 0), 0);
+    EXPECT_EQ(s->GetNumber("Settings", "GameSetting", 1), 1);
+  }
+  wide.Set("Settings", "Bezel", "1");
+  ASSERT_TRUE(wide.Sync());
+
+  // The compact program's shut-down, with the values it read.
+  compact.Set("Settings", "Close", "0");        // in the file: stays as written
+  compact.Set("Settings", "Bezel", "0");        // the other program's since: stays theirs
+  compact.Set("Settings", "GameSetting", "1");  // in no file: written
+  EXPECT_FALSE(compact.HasChanges());
+  ASSERT_TRUE(compact.Sync());
+  EXPECT_EQ(ReadAll(path),
+            "; kept as written\n[Settings]\nAppPath=/emu/\nListAvailableGames=0\nLastUsedGame=3\n"
+            "Close=0\nBezel=1\nGameSetting=1\n\n[BG]\nSize=2\n");
+
+  // Set again, and still in the file: not even tried (a read-only file would refuse it).
+  QFile::setPermissions(path, QFile::ReadOwner);
+  compact.Set("Settings", "GameSetting", "1");
+  QString error;
+  EXPECT_TRUE(compact.Sync(&error)) << error.toStdString();
+}
+
+namespace {
+
+// What may stand in the place of the lock file, made by `make`; `held` says
+// whether it may be a live program's, so that the write fails and says why.
+struct LockCase {
+  const char* what;
+  std::function<void(const QString& lockPath)> make;
+  bool held;
+  bool waits;        // for the whole time given, as for a live program
+  const char* told;  // a part of what the user is told when it is held
+};
+
+QByteArray LockText(qint64 pid, const QString& app, const QString& host) {
+  return QByteArray::number(pid) + '\n' + app.toUtf8() + '\n' + host.toUtf8() + '\n';
+}
+
+}  // namespace
+
+// A lock no live program holds is broken; one a live program holds, or that
+// cannot be checked from here, is waited for and named precisely; a folder in
+// its place is no lock. The changes stay for the next write in every case.
+TEST_F(TwoStores, ALockIsBrokenOnlyWhenNoLiveProgramHoldsIt) {
+  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const qint64 pid = QCoreApplication::applicationPid();
+  const LockCase cases[] = {
+      {"an empty lock file", [](const QString& lock) { WriteAll(lock, ""); }, false, false, ""},
+      {"a lock cut short", [](const QString& lock) { WriteAll(lock, "12"); }, false, false, ""},
+      {"a lock naming a running program that does not hold it",
+       [&](const QString& lock) { WriteAll(lock, LockText(pid, self, QSysInfo::machineHostName())); }, false, false, ""},
+      {"a lock of a program gone from this computer",
+       [](const QString& lock) { WriteAll(lock, LockText(999999, "VexaFE", QSysInfo::machineHostName())); }, false,
+       false, ""},
+      {"a lock made on another computer",
+       [](const QString& lock) { WriteAll(lock, LockText(4242, "VexaFE2", "arcade-cabinet")); }, true, true,
+       "locked by VexaFE2 (process 4242) on the computer arcade-cabinet, which cannot be checked from here"},
+      {"a folder", [](const QString& lock) { QDir().mkpath(lock + "/inside"); }, true, false,
+       "there is a folder, which cannot be a lock"},
+  };
+  for (const LockCase& c : cases) {
+    const QString lock = path + ".lock";
+    SettingsStore store(path);
+    store.Set("Settings", "Close", "1");
+    c.make(lock);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    const bool written = store.Sync(&error, 1500);
+    EXPECT_EQ(clock.elapsed() >= 1500, c.waits) << c.what << ": " << error.toStdString();
+    EXPECT_EQ(written, !c.held) << c.what << ": " << error.toStdString();
+    if (c.held) {
+      EXPECT_TRUE(error.contains(c.told)) << c.what << ": " << error.toStdString();
+      EXPECT_TRUE(error.contains(QDir::toNativeSeparators(lock))) << error.toStdString();
+      EXPECT_TRUE(store.HasChanges()) << c.what;
+      QDir(lock).removeRecursively();
+      QFile::remove(lock);
+      EXPECT_TRUE(store.Sync(&error)) << c.what << ": " << error.toStdString();
+    }
+    EXPECT_TRUE(ReadAll(path).contains("\nClose=1\n")) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(lock)) << c.what;
+    WriteAll(path, "[Settings]\nClose=0\n");
+  }
+}
+
+// The other program stopped in the middle of its write: waited for, then named.
+TEST_F(TwoStores, ALockALiveProgramHoldsIsWaitedForAndNamed) {
+  SettingsStore store(path);
+  store.Set("Settings", "Close", "1");
+  QLockFile other(path + ".lock");
+  ASSERT_TRUE(other.tryLock(0));
+  QElapsedTimer clock;
+  clock.start();
+  QString error;
+  EXPECT_FALSE(store.Sync(&error, 1000));
+  EXPECT_GE(clock.elapsed(), 1000);
+  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  EXPECT_TRUE(error.contains(QString("locked by %1 (process %2), which still runs on this computer")
+                                 .arg(self)
+                                 .arg(QCoreApplication::applicationPid())))
+      << error.toStdString();
+  EXPECT_TRUE(store.HasChanges());
+  other.unlock();
+  EXPECT_TRUE(store.Sync(&error)) << error.toStdString();
+  EXPECT_TRUE(ReadAll(path).contains("\nClose=1\n"));
+}
+
+#ifndef _WIN32
+// A fifo that takes the settings file's place while the program starts is
+// refused as one found there before, and never blocks the start.
+TEST(SettingsStore, AFifoSwappedInAtStartNeverBlocks) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  const QByteArray file = QFile::encodeName(dir.path() + "/file");
+  const QByteArray fifo = QFile::encodeName(dir.path() + "/fifo");
+  const QByteArray swap = QFile::encodeName(dir.path() + "/swap");
+  const QByteArray target = QFile::encodeName(path);
+  WriteAll(dir.path() + "/file", "[Settings]\nAppPath=/emu/\n");
+  ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+  ASSERT_EQ(link(file.constData(), target.constData()), 0);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> progress{0};
+  std::atomic<bool> blocked{false};
+  // The file and the fifo take turns at the path, each put there whole.
+  std::thread swapper([&] {
+    for (bool useFifo = true; !stop; useFifo = !useFifo) {
+      ::unlink(swap.constData());
+      if (link((useFifo ? fifo : file).constData(), swap.constData()) == 0) rename(swap.constData(), target.constData());
+    }
+  });
+  // A start that blocks on the fifo is let go (a writer opens it) and counted.
+  std::thread watchdog([&] {
+    int last = -1;
+    auto since = std::chrono::steady_clock::now();
+    while (!stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (progress != last) {
+        last = progress;
+        since = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(2)) {
+        blocked = true;
+        const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+  });
+  int refused = 0;
+  for (int i = 0; i < 400; ++i) {
+    SettingsStore store(path);
+    if (store.StartupProblem().isEmpty()) {
+      EXPECT_EQ(store.Get("Settings", "AppPath", "none"), "/emu/");
+    } else {
+      ++refused;
+      EXPECT_TRUE(store.StartupProblem().contains("is not a regular file")) << store.StartupProblem().toStdString();
+    }
+    ++progress;
+  }
+  stop = true;
+  swapper.join();
+  watchdog.join();
+  EXPECT_FALSE(blocked) << "a start blocked on the fifo";
+  EXPECT_GT(refused, 0);
+}
+#endif

@@ -3,6 +3,7 @@
 #include "support/temp_env.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,6 +269,38 @@ TEST(Files, WritesThroughALinkToARegularFileOnly) {
   ASSERT_TRUE(QFile::link(env.appPath() + "loop_b", env.appPath() + "loop_a"));
   EXPECT_FALSE(WriteFileAtomic(env.appPath() + "loop_a", "x", &error));
 }
+// What a write killed half way leaves beside its file is removed by the next
+// write of that file, unless a program still writes it (holds it, or made it
+// a moment ago); files of any other name stay.
+TEST(Files, AWriteRemovesWhatKilledWritesOfTheSameFileLeft) {
+  test::TempEnv env;
+  const QString target = env.write("vexa.cfg", "old");
+  const auto leave = [&](const QString& name, qint64 secondsAgo) {
+    QFile file(env.write(name, "half"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+  };
+  const QStringList leftovers = {"vexa.cfg.~4242-1.tmp", "vexa.cfg.~1-17.tmp"};
+  const QStringList kept = {
+      "vexa.cfg.~4243-2.tmp",  // held: its program is stopped inside its write
+      "vexa.cfg.~4244-3.tmp",  // made a moment ago
+      "vexa.cfg.backup", "vexa.cfg.AbC123", "vexa.cfg.~4242-1.tmp.bak", "vexa.cfg.~x-1.tmp", "Vexa.cfg.~4242-1.tmp",
+      "controller.cfg.~4242-1.tmp", "vexa.cfg.~4245-4.tmp/inner"};
+  for (const QString& name : leftovers + kept) leave(name, name == "vexa.cfg.~4244-3.tmp" ? 1 : 3600);
+  QFile held(env.appPath() + "vexa.cfg.~4243-2.tmp");
+  ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+  ASSERT_EQ(flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+  QString error;
+  ASSERT_TRUE(WriteFileAtomic(target, "new", &error)) << error.toStdString();
+  EXPECT_EQ(env.read("vexa.cfg"), "new");
+  for (const QString& name : leftovers) EXPECT_FALSE(env.exists(name)) << name.toStdString();
+  for (const QString& name : kept) EXPECT_TRUE(env.exists(name)) << name.toStdString();
+  // The write's own file is gone once it took the old one's place: the file,
+  // and those kept but the one in a folder.
+  EXPECT_EQ(QDir(env.appPath()).entryList(QDir::Files | QDir::Hidden).size(), 1 + kept.size() - 1);
+}
+
 #endif
 
 TEST(Files, AReadOnlyFileIsNotReplaced) {

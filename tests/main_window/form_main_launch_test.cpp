@@ -228,6 +228,30 @@ TEST_F(PlayTest, TheBezelTakesTheHandOverInsteadOfClosing) {
   EXPECT_TRUE(w->isVisible());
 }
 
+// The other program saved the bezel switch after this one started: the game
+// starts in the bezel. The switch changed here stays as it was set.
+TEST_F(PlayTest, AGameStartFollowsTheSwitchesTheOtherProgramSaved) {
+  standIn.SetOutput("ok");
+  auto w = Start();
+  ASSERT_EQ(w->UseBezel, 0);
+  w->SetSwitches({/*UseBezel=*/false, /*UseGameSetting=*/true, /*CloseFrontend=*/true, /*UseJoystick=*/true});
+  {
+    SettingsStore other(env.settingsPath());
+    other.Set("Settings", "Bezel", "1");
+    other.Set("Settings", "Close", "0");
+    ASSERT_TRUE(other.Sync());
+  }
+  QString bezel;
+  test::WithModal([&] { QTest::mouseClick(w->Command1, Qt::LeftButton); },
+                  [&](QWidget* modal) {
+                    bezel = modal->objectName();
+                    modal->close();
+                  });
+  EXPECT_EQ(bezel, "formBezel");
+  EXPECT_EQ(w->UseBezel, 1);
+  EXPECT_EQ(w->CloseFrontend, 1);
+}
+
 TEST_F(PlayTest, AGameListLineWithShellSyntaxRunsNothingButTheEmulator) {
   const QString entry = "11 x; touch pwned1 & touch pwned2 $(touch pwned3) `touch pwned4`";
   env.write("gamelist.txt", (entry + "|sfex\r\n").toLatin1());

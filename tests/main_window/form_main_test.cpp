@@ -5,19 +5,25 @@
 #include "common/text.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
+#include "dialogs/settings/form_config.h"
 #include "stand_in/stand_in_control.h"
 #include "support/main_window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QListWidget>
+#include <QLockFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +242,80 @@ TEST_F(MainWindowTest, ShutDownSavesTheState) {
   EXPECT_EQ(s.Get("Settings", "Bezel", "0"), "1");
   EXPECT_EQ(s.Get("Settings", "GameSetting", "1"), "0");
   EXPECT_EQ(s.Get("Settings", "LastUsedRenderer", "0"), "0");
+}
+
+// A settings file that holds only the emulator folder gets the whole state:
+// a key the file lacks cannot be the other program's to keep.
+TEST_F(MainWindowTest, ShutDownWritesTheStateIntoAFreshSettingsFile) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  ASSERT_TRUE(env.settings().Sync());
+  auto w = Start();
+  w->show();
+  w->cmbGames->setCurrentRow(2);
+  w->close();
+  QFile file(env.settingsPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  for (const char* line : {"LastUsedGame=2", "Close=0", "LastUsedVersion=1.1", "Bezel=0", "GameSetting=1",
+                           "LastUsedRenderer=0"}) {
+    EXPECT_TRUE(written.contains(QByteArray("\n") + line + "\n")) << line << " in:\n" << written.toStdString();
+  }
+}
+
+// The other program's write is still going on when this one closes (it was
+// stopped inside it): shut-down waits longer than a write elsewhere does.
+TEST_F(MainWindowTest, ShutDownWaitsLongerForTheOtherProgramsWrite) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  auto w = Start();
+  w->show();
+  w->cmbGames->setCurrentRow(3);
+  QLockFile other(env.settingsPath() + ".lock");
+  ASSERT_TRUE(other.tryLock(0));
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(SettingsStore::kLockWaitMs + 1000));
+    other.unlock();
+  });
+  const auto atEnd = test::CloseMessageBoxes([&] { w->close(); });
+  release.join();
+  EXPECT_TRUE(atEnd.empty()) << atEnd.front().text.toStdString();
+  EXPECT_EQ(SettingsStore(env.settingsPath()).Get("Settings", "LastUsedGame", "?"), "3");
+}
+
+// The other program saves its switches while this one runs: the setup dialog
+// shows each switch not changed here as the other program saved it; the one
+// changed here stays, also in the file after shut-down.
+TEST_F(MainWindowTest, SwitchesNotChangedHereFollowWhatTheOtherProgramSaved) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  auto w = Start();
+  w->show();
+  ASSERT_EQ(w->Switches().UseGameSetting, true);
+  w->SetSwitches({/*UseBezel=*/false, /*UseGameSetting=*/false, /*CloseFrontend=*/false, /*UseJoystick=*/true});
+  {
+    SettingsStore other(env.settingsPath());
+    other.Set("Settings", "Bezel", "1");
+    other.Set("Settings", "Close", "1");
+    other.Set("Settings", "GameSetting", "1");
+    ASSERT_TRUE(other.Sync());
+  }
+  std::array<bool, 3> shown{};
+  test::WithModal([&] { w->ShowSetupDialog(); },
+                  [&](QWidget* modal) {
+                    auto* setup = qobject_cast<formConfig*>(modal);
+                    ASSERT_NE(setup, nullptr);
+                    shown = {setup->Check1[13]->isChecked(), setup->Check1[14]->isChecked(),
+                             setup->Check1[15]->isChecked()};
+                    QTest::keyClick(setup, Qt::Key_Escape);
+                  });
+  EXPECT_TRUE(shown[0]) << "Use Background Graphic";
+  EXPECT_FALSE(shown[1]) << "changed here";
+  EXPECT_TRUE(shown[2]) << "Close";
+  EXPECT_EQ(w->UseBezel, 1);
+  EXPECT_EQ(w->CloseFrontend, 1);
+  w->close();
+  SettingsStore after(env.settingsPath());
+  EXPECT_EQ(after.Get("Settings", "Bezel", "?"), "1");
+  EXPECT_EQ(after.Get("Settings", "Close", "?"), "1");
+  EXPECT_EQ(after.Get("Settings", "GameSetting", "?"), "0");
 }
 
 #ifndef _WIN32

@@ -109,11 +109,11 @@ TEST(Win32Registry, TheProgramReadsItsSettingsAtStartAndWritesThemAtShutDown) {
   EXPECT_EQ(Query("Settings", "LastUsedVersion"), "REG_SZ 1.1") << "the release it found";
   EXPECT_EQ(Query("Settings", "LastUsedGame"), "REG_SZ 2") << "the selection it restored";
   EXPECT_EQ(Query("Settings", "Bezel"), "REG_SZ 1");
-  // Defaults nobody chose are not written: another copy of the program may
-  // have set them meanwhile.
-  for (const char* name : {"Close", "GameSetting", "LastUsedRenderer"}) {
-    EXPECT_EQ(Query("Settings", name), QString()) << name;
-  }
+  // The state that was not there yet is written with it: no other copy of the
+  // program had set it.
+  EXPECT_EQ(Query("Settings", "Close"), "REG_SZ 0");
+  EXPECT_EQ(Query("Settings", "GameSetting"), "REG_SZ 1");
+  EXPECT_EQ(Query("Settings", "LastUsedRenderer"), "REG_SZ 0");
   EXPECT_EQ(Query("Settings", "AppPath"), "REG_SZ " + emu.folder()) << "never written by the program";
   // The release changed since the last run (none): vexa.cfg was written for it.
   EXPECT_FALSE(emu.Read("vexa.cfg").isEmpty());

@@ -141,4 +141,24 @@ TEST_F(TwoPrograms, ASettingSavedInOneStaysWhenTheOtherClosesLater) {
   EXPECT_TRUE(after.contains("[BG]\nSize=3\n")) << after.toStdString();
 }
 
+// A settings file that holds only the emulator folder: the first close writes
+// the whole state, the switches and the renderer with it.
+TEST_F(TwoPrograms, TheFirstCloseWritesTheWholeStateIntoAFreshFile) {
+  QFile ini(Ini());
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Settings]\nAppPath=" + QFile::encodeName(dir.path()) + "/emu\n");
+  ini.close();
+
+  Start(wide, VEXA_FE2_PROGRAM);
+  const QString wideWindow = WindowOf(wide, "Vexa Front-End");
+  ASSERT_FALSE(wideWindow.isEmpty());
+  Keys(wideWindow, {"Down", "Down"});
+  Exit(wide, wideWindow);
+  const QByteArray after = ReadAll();
+  for (const char* line : {"LastUsedGame=2", "LastUsedVersion=1.1", "Close=0", "GameSetting=1", "Bezel=0",
+                           "LastUsedRenderer=0"}) {
+    EXPECT_TRUE(after.contains(QByteArray("\n") + line + "\n")) << line << " in:\n" << after.toStdString();
+  }
+}
+
 #endif
