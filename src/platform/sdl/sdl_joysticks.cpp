@@ -88,8 +88,14 @@ struct SdlJoysticks::Device {
 SdlJoysticks::SdlJoysticks(std::chrono::milliseconds pollInterval) : pollInterval_(pollInterval) {
   qRegisterMetaType<PadInput>();
   thread_ = std::thread([this] { Run(); });
+}
+
+bool SdlJoysticks::Available() {
   std::unique_lock<std::mutex> lock(mutex_);
+  setUpWanted_ = true;
+  wake_.notify_all();
   wake_.wait(lock, [this] { return started_; });
+  return available_;
 }
 
 void SdlJoysticks::Started(bool available) {
@@ -122,6 +128,15 @@ void SdlJoysticks::SetReading(bool on) {
 }
 
 void SdlJoysticks::Run() {
+  // SDL is set up only once the joysticks are wanted, which is after the
+  // window is up: its start opens the session bus (and, where there is none,
+  // has libdbus launch one), reads every input device and parses its pad
+  // layouts, none of which a start should wait for.
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return quit_ || reading_ || setUpWanted_; });
+    if (quit_) return;
+  }
   // SDL has no window of ours: whether the front end is in front is decided
   // by the windows, which stop reading when it is not.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
