@@ -45,8 +45,12 @@ constexpr std::size_t kRelease11Length = 664064;
 constexpr auto kMapTimeout = std::chrono::seconds(20);
 constexpr auto kExitTimeout = std::chrono::seconds(10);
 
+// The X server and the bus, ended on the way out, whichever way that is.
+std::vector<pid_t> helpers;
+
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "window_start_bench: %s\n", what.c_str());
+  for (const pid_t pid : helpers) kill(pid, SIGTERM);
   std::exit(1);
 }
 
@@ -82,6 +86,7 @@ Helper StartHelper(std::vector<std::string> argv, const std::vector<std::string>
     _exit(127);
   }
   close(fds[1]);
+  helpers.push_back(helper.pid);
   char c;
   while (read(fds[0], &c, 1) == 1 && c != '\n') helper.line += c;
   close(fds[0]);
@@ -93,6 +98,7 @@ void StopHelper(Helper& helper) {
   if (helper.pid <= 0) return;
   kill(helper.pid, SIGTERM);
   waitpid(helper.pid, nullptr, 0);
+  helpers.erase(std::remove(helpers.begin(), helpers.end(), helper.pid), helpers.end());
   helper.pid = -1;
 }
 
