@@ -28,6 +28,7 @@ void LeaveLockFile(const QString& path, const QByteArray& contents) {
 
 }  // namespace
 
+#ifndef _WIN32  // Windows keeps Qt's lock file, in the temporary folder
 TEST(SingleInstanceLock, ALockFileLeftBehindByAnEarlierRunDoesNotKeepTheProgramOut) {
   struct Case {
     const char* what;
@@ -52,6 +53,7 @@ TEST(SingleInstanceLock, ALockFileLeftBehindByAnEarlierRunDoesNotKeepTheProgramO
     EXPECT_FALSE(second.TryAcquire());
   }
 }
+#endif
 
 #if defined(VEXA_FE2_PROGRAM) && defined(__linux__)
 // The program under the offscreen platform, with its own settings and runtime
