@@ -16,6 +16,7 @@
 
 using namespace vexa;
 
+#ifndef _WIN32  // Windows keeps Qt's lock file, in the temporary folder
 namespace {
 
 // A lock file as an earlier front end of this program left it after a crash:
@@ -28,7 +29,6 @@ void LeaveLockFile(const QString& path, const QByteArray& contents) {
 
 }  // namespace
 
-#ifndef _WIN32  // Windows keeps Qt's lock file, in the temporary folder
 TEST(SingleInstanceLock, ALockFileLeftBehindByAnEarlierRunDoesNotKeepTheProgramOut) {
   struct Case {
     const char* what;
