@@ -1,5 +1,7 @@
 #include "app/run_front_end.h"
 
+#include "app/deferred_icon_style.h"
+
 #include "common/settings_store.h"
 #include "core/launcher/single_instance.h"
 #include "platform/joystick.h"
@@ -21,6 +23,7 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   if (!qtPlatform.isEmpty()) qputenv("QT_QPA_PLATFORM", qtPlatform);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(true);
+  QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
 
   // A second start of the same program ends here, silently.
   std::optional<SingleInstance> instance(std::in_place,

@@ -22,13 +22,10 @@ QString SingleInstance::LockPath(const QString& programName) {
 #endif
 }
 
-SingleInstance::SingleInstance(const QString& programName) : lock_(LockPath(programName)) {
-  // A lock left by a crashed instance is taken over (QLockFile checks the PID).
-  lock_.setStaleLockTime(0);
-}
+SingleInstance::SingleInstance(const QString& programName) : lock_(LockPath(programName)) {}
 
 bool SingleInstance::TryAcquire() {
-  return lock_.tryLock(0);
+  return lock_.TryLock();
 }
 
 }  // namespace vexa

@@ -1,10 +1,9 @@
 #pragma once
 // One running front end per program and per user: a second start ends at once.
 
-#include <QLockFile>
-#include <QString>
+#include "platform/instance_lock.h"
 
-#include <memory>
+#include <QString>
 
 namespace vexa {
 
@@ -21,7 +20,7 @@ class SingleInstance {
   static QString LockPath(const QString& programName);
 
  private:
-  QLockFile lock_;
+  InstanceLock lock_;
 };
 
 }  // namespace vexa

@@ -4,17 +4,61 @@
 
 #include <QMetaObject>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vexa {
 
 namespace {
+
+// SDL is loaded when the joysticks are first wanted, not with the program:
+// it brings some thirty libraries (sound, Wayland, X11 extensions) that a
+// start would otherwise wait for the system to load. Windows links it.
+#define VEXA_SDL_FUNCTIONS(X)                                                                                    \
+  X(SDL_EventState) X(SDL_FlushEvents) X(SDL_GameControllerMappingForDeviceIndex) X(SDL_InitSubSystem)          \
+  X(SDL_JoystickClose) X(SDL_JoystickGetDeviceInstanceID) X(SDL_JoystickInstanceID) X(SDL_JoystickNumButtons)   \
+  X(SDL_JoystickNumHats) X(SDL_JoystickOpen) X(SDL_NumJoysticks) X(SDL_PeepEvents) X(SDL_PumpEvents)            \
+  X(SDL_QuitSubSystem) X(SDL_SetHint) X(SDL_TLSCleanup) X(SDL_free)
+
+struct Sdl {
+#define VEXA_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  VEXA_SDL_FUNCTIONS(VEXA_SDL_POINTER)
+#undef VEXA_SDL_POINTER
+};
+
+// Null when the library or one of its functions is missing. Loaded once and
+// kept: SDL is never unloaded while the program runs.
+const Sdl* LoadSdl() {
+  static const std::optional<Sdl> loaded = []() -> std::optional<Sdl> {
+    Sdl sdl;
+#ifdef _WIN32
+#define VEXA_SDL_BIND(name) sdl.name = &::name;
+    VEXA_SDL_FUNCTIONS(VEXA_SDL_BIND)
+#else
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return std::nullopt;
+    bool complete = true;
+#define VEXA_SDL_BIND(name)                                               \
+  sdl.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+  complete = complete && sdl.name;
+    VEXA_SDL_FUNCTIONS(VEXA_SDL_BIND)
+    if (!complete) return std::nullopt;
+#endif
+#undef VEXA_SDL_BIND
+    return sdl;
+  }();
+  return loaded ? &*loaded : nullptr;
+}
 
 // A stick counts as pushed past half its travel, and as let go below 40 %: a
 // stick resting near the edge of the dead zone does not flicker.
@@ -49,12 +93,12 @@ int AxisDirections(int held, Sint16 value, PadDirection negative, PadDirection p
 
 // The game pad layout SDL knows for a device ("a:b0,back:b6,start:b7,..."):
 // which of its buttons are the pad's A, Back (Select) and Start.
-std::vector<PadRole> PadRoles(int deviceIndex, int buttons) {
+std::vector<PadRole> PadRoles(const Sdl& sdl, int deviceIndex, int buttons) {
   std::vector<PadRole> roles(static_cast<size_t>(std::max(buttons, 0)), PadRole::None);
-  char* mapping = SDL_GameControllerMappingForDeviceIndex(deviceIndex);
+  char* mapping = sdl.SDL_GameControllerMappingForDeviceIndex(deviceIndex);
   if (!mapping) return roles;
   const std::string text(mapping);
-  SDL_free(mapping);
+  sdl.SDL_free(mapping);
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(',', start);
@@ -88,8 +132,14 @@ struct SdlJoysticks::Device {
 SdlJoysticks::SdlJoysticks(std::chrono::milliseconds pollInterval) : pollInterval_(pollInterval) {
   qRegisterMetaType<PadInput>();
   thread_ = std::thread([this] { Run(); });
+}
+
+bool SdlJoysticks::Available() {
   std::unique_lock<std::mutex> lock(mutex_);
+  setUpWanted_ = true;
+  wake_.notify_all();
   wake_.wait(lock, [this] { return started_; });
+  return available_;
 }
 
 void SdlJoysticks::Started(bool available) {
@@ -122,18 +172,33 @@ void SdlJoysticks::SetReading(bool on) {
 }
 
 void SdlJoysticks::Run() {
+  // SDL is set up only once the joysticks are wanted, which is after the
+  // window is up: its start opens the session bus (and, where there is none,
+  // has libdbus launch one), reads every input device and parses its pad
+  // layouts, none of which a start should wait for.
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return quit_ || reading_ || setUpWanted_; });
+    if (quit_) return;
+  }
+  const Sdl* loaded = LoadSdl();
+  if (!loaded) {
+    Started(false);
+    return;
+  }
+  const Sdl& sdl = *loaded;
   // SDL has no window of ours: whether the front end is in front is decided
   // by the windows, which stop reading when it is not.
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+  sdl.SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl.SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
     Started(false);
-    SDL_TLSCleanup();
+    sdl.SDL_TLSCleanup();
     return;
   }
   // Only the joysticks' own events are wanted; the game pad layer's copies of them are not.
   for (Uint32 type = SDL_CONTROLLERAXISMOTION; type <= SDL_CONTROLLERSENSORUPDATE; ++type) {
-    SDL_EventState(type, SDL_IGNORE);
+    sdl.SDL_EventState(type, SDL_IGNORE);
   }
   Started(true);
 
@@ -191,16 +256,16 @@ void SdlJoysticks::Run() {
     post(input);
   };
   const auto open = [&](int index) {
-    if (find(SDL_JoystickGetDeviceInstanceID(index))) return;
-    SDL_Joystick* handle = SDL_JoystickOpen(index);
+    if (find(sdl.SDL_JoystickGetDeviceInstanceID(index))) return;
+    SDL_Joystick* handle = sdl.SDL_JoystickOpen(index);
     if (!handle) return;
     auto device = std::make_unique<Device>();
     device->handle = handle;
-    device->id = SDL_JoystickInstanceID(handle);
-    const int buttons = SDL_JoystickNumButtons(handle);
-    device->roles = PadRoles(index, buttons);
+    device->id = sdl.SDL_JoystickInstanceID(handle);
+    const int buttons = sdl.SDL_JoystickNumButtons(handle);
+    device->roles = PadRoles(sdl, index, buttons);
     device->held.assign(static_cast<size_t>(std::max(buttons, 0)), false);
-    device->hats.assign(static_cast<size_t>(std::max(SDL_JoystickNumHats(handle), 0)), 0);
+    device->hats.assign(static_cast<size_t>(std::max(sdl.SDL_JoystickNumHats(handle), 0)), 0);
     devices.push_back(std::move(device));
     countChanged();
     lastActivity = Clock::now();
@@ -212,7 +277,7 @@ void SdlJoysticks::Run() {
     device->axes = 0;
     std::fill(device->hats.begin(), device->hats.end(), 0);
     reportDirections(device);
-    SDL_JoystickClose(device->handle);
+    sdl.SDL_JoystickClose(device->handle);
     devices.erase(devices.begin() + static_cast<std::ptrdiff_t>(at));
     countChanged();
   };
@@ -281,15 +346,15 @@ void SdlJoysticks::Run() {
     lock.unlock();
     if (!wasReading) {
       // Devices that came and went while nothing was read are only news now.
-      SDL_PumpEvents();
-      SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYDEVICEREMOVED);
-      for (int index = 0; index < SDL_NumJoysticks(); ++index) open(index);
+      sdl.SDL_PumpEvents();
+      sdl.SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYDEVICEREMOVED);
+      for (int index = 0; index < sdl.SDL_NumJoysticks(); ++index) open(index);
       wasReading = true;
       lastActivity = Clock::now();
     }
-    SDL_PumpEvents();
+    sdl.SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    while (sdl.SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
     if (holding()) lastActivity = Clock::now();
     lock.lock();
     const bool idle = Clock::now() - lastActivity > kIdleAfter;
@@ -300,9 +365,9 @@ void SdlJoysticks::Run() {
   }
   lock.unlock();
   while (!devices.empty()) close(devices.size() - 1);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+  sdl.SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
   // SDL keeps per-thread data (its error text) that it frees by itself only on threads it made.
-  SDL_TLSCleanup();
+  sdl.SDL_TLSCleanup();
 }
 
 }  // namespace vexa

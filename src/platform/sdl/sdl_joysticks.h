@@ -33,8 +33,9 @@ class SdlJoysticks : public Joysticks {
   ~SdlJoysticks() override;
 
   int Count() const override { return count_; }
-  // False when SDL's joystick support could not be started: no joystick is ever seen.
-  bool Available() const { return available_; }
+  // False when SDL's joystick support could not be started: no joystick is ever
+  // seen. SDL is set up when reading first starts; this sets it up now and waits.
+  bool Available();
 
  protected:
   void StartReading() override;
@@ -51,7 +52,8 @@ class SdlJoysticks : public Joysticks {
   std::condition_variable wake_;
   bool reading_ = false;  // guarded by mutex_
   bool quit_ = false;     // guarded by mutex_
-  bool started_ = false;  // guarded by mutex_: SDL is set up, or could not be
+  bool setUpWanted_ = false;  // guarded by mutex_: Available() asks for SDL before any reading
+  bool started_ = false;      // guarded by mutex_: SDL is set up, or could not be
   std::atomic<int> count_{0};
   bool available_ = false;
   std::thread thread_;
