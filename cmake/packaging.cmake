@@ -112,7 +112,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries the programs link come from dpkg-shlibdeps; Qt's X11 platform
-# plug-in is loaded at run time, so nothing would name it otherwise.
+# plug-in and SDL (for joysticks) are loaded at run time, so nothing would
+# name them otherwise.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-2.0-0")
 include(CPack)

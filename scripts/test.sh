@@ -32,6 +32,8 @@ deb=$(echo build/${package}_*.deb)
   trap 'rm -rf "$unpacked"' EXIT
   dpkg-deb -x "$deb" "$unpacked"
   fail() { echo "$deb: $1"; exit 1; }
+  # SDL is loaded when the joysticks are first read, so no linked library names it.
+  dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2\.0-0' || fail "does not depend on SDL (libsdl2-2.0-0)"
   if command -v lintian >/dev/null; then
     # Errors and warnings fail; the informational tags are not shown.
     lintian --fail-on error,warning "$deb" || fail "lintian reports the tags above"

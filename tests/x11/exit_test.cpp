@@ -4,6 +4,7 @@
 #include "common/settings_store.h"
 #include "core/launcher/catalogue.h"
 #include "core/launcher/preview.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "support/pictures.h"
 
@@ -91,7 +92,8 @@ TEST(X11Exit, ClosingTheWindowEndsTheProgramAtOnceWhileAPictureIsDecoded) {
         << "start " << start << ": ended " << closeMs << " ms after its window closed (decoding takes " << decodeMs
         << " ms)";
     // The lock is gone with it, and what the window keeps was saved.
-    EXPECT_FALSE(QFile::exists(home.path() + "/runtime/VexaFE2.lock")) << "start " << start;
+    InstanceLock lock(home.path() + "/runtime/VexaFE2.lock");
+    EXPECT_TRUE(lock.TryLock()) << "start " << start << ": the lock is still held";
     SettingsStore saved(ini);
     EXPECT_EQ(saved.Get("Settings", "LastUsedGame", "missing"), "0") << "start " << start;
     EXPECT_EQ(saved.Get("Settings", "LastUsedRenderer", "missing"), "0") << "start " << start;
