@@ -762,19 +762,35 @@ bool formController::FilterHeldKeys(int list, QEvent* event) {
   const bool waiting = list == capturing_;
   switch (event->type()) {
     case QEvent::ShortcutOverride:
-      // Every key is for the list now: no mnemonic, default button or Esc of the dialog.
-      event->accept();
-      return true;
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
-      const bool fresh = !key->isAutoRepeat() && heldKeys_.insert(KeyIdentity(key)).second;
+      // X11 gives a held key's repeat as a release and a press at the same
+      // moment, and Qt does not always flag the first of them. (By the Qt key:
+      // the shortcut check that comes before a press may carry no scan code.)
+      const bool repeat = key->isAutoRepeat() ||
+                          (key->timestamp() != 0 && key->key() == releasedKey_ && key->timestamp() == releasedAt_);
+      if (!waiting && heldKeys_.empty() && !repeat) {
+        // Every key is up and this one is new: the list's own again.
+        heldList_ = -1;
+        return false;
+      }
+      if (event->type() == QEvent::ShortcutOverride) {
+        // Every key is for the list now: no mnemonic, default button or Esc of the dialog.
+        event->accept();
+        return true;
+      }
+      // A repeat of a key held since before the wait marks it as down too.
+      const bool fresh = heldKeys_.insert(KeyIdentity(key)).second && !repeat;
       if (fresh && waiting) CaptureKey(key);
       return true;
     }
     case QEvent::KeyRelease: {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (!key->isAutoRepeat()) heldKeys_.erase(KeyIdentity(key));
-      if (heldKeys_.empty() && !waiting) heldList_ = -1;
+      if (!key->isAutoRepeat()) {
+        heldKeys_.erase(KeyIdentity(key));
+        releasedKey_ = key->key();
+        releasedAt_ = key->timestamp();
+      }
       return true;
     }
     case QEvent::FocusOut:

@@ -133,10 +133,13 @@ class formController : public QDialog {
   // The list that waits or took the press, and the keys down on it since the
   // wait began (F2 that started it included): a repeat or a second press of
   // one of them is no fresh press, and the list takes no key of its own until
-  // all of them are up, so a key pressed with the taken one (C of Alt+C, a
-  // rolled-over key, a repeat of Esc) is not a choice in the list either.
+  // all of them are up and a new key comes, so a key pressed with the taken one
+  // (C of Alt+C, a rolled-over key, a repeat of Esc) is not a choice in the list.
   int heldList_ = -1;
   std::set<quint64> heldKeys_;
+  // The last key let go on it, and when (see FilterHeldKeys).
+  int releasedKey_ = 0;
+  quint64 releasedAt_ = 0;
   // The prompt over the waiting list, wider than the list where the list is too narrow for it.
   QLabel* capturePrompt_ = nullptr;
   std::shared_ptr<void> padLease_;  // the joysticks are read while a list waits
