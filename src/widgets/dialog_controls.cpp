@@ -5,10 +5,47 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 
 namespace vexa {
+
+namespace {
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+QString OtherThanDigits(const QString& text) {
+  QString others;
+  for (QChar c : text) {
+    if (!IsDigit(c)) others += c;
+  }
+  return others;
+}
+
+// A line edit's validator sees every way text gets in: typing, an input
+// method's commit, a paste, a drop. The text set with setText is not refused.
+class AddsDigitsOnly : public QValidator {
+ public:
+  AddsDigitsOnly(const QString& kept, QObject* parent) : QValidator(parent), kept_(kept) {}
+
+  State validate(QString& input, int&) const override {
+    // Other characters only as the text had them, in their order: an edit may remove them, add none.
+    const QString had = OtherThanDigits(kept_);
+    qsizetype from = 0;
+    for (QChar c : OtherThanDigits(input)) {
+      from = had.indexOf(c, from);
+      if (from < 0) return Invalid;
+      ++from;
+    }
+    return Acceptable;
+  }
+
+ private:
+  const QString& kept_;
+};
+
+}  // namespace
 
 TwoStateCheckBox::TwoStateCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
 
@@ -20,14 +57,18 @@ void TwoStateCheckBox::nextCheckState() {
 DigitBox::DigitBox(const QString& text, QWidget* parent, int typedLength)
     : QLineEdit(parent), typedLength_(typedLength) {
   setValue(text);
-  // The typing limit never cuts a longer value that is already in the box.
-  connect(this, &QLineEdit::textChanged, this,
-          [this](const QString& now) { setMaxLength(std::max<int>(typedLength_, now.size())); });
+  setValidator(new AddsDigitsOnly(kept_, this));
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+    kept_ = now;
+    // The typing limit never cuts a longer value that is already in the box.
+    setMaxLength(std::max<int>(typedLength_, now.size()));
+  });
   const int digits = fontMetrics().horizontalAdvance(QString(typedLength_ + 1, u'0'));
   setFixedWidth(digits + 12);
 }
 
 void DigitBox::setValue(const QString& text) {
+  kept_ = text;  // before the validator sees it
   setMaxLength(std::max<int>(typedLength_, text.size()));
   setText(text);
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QFrame;
@@ -28,11 +29,14 @@ class TwoStateCheckBox : public QCheckBox {
   void nextCheckState() override;
 };
 
-// A value box that takes typed digits only (whatever the modifiers held with
-// a letter), at most `typedLength` of them.
-// Pasted text is not filtered for digits but is held to that length too; text
-// set by the dialog (setValue) is kept whole, so a longer value read from a file
-// is not cut. Gaining the focus selects the whole text.
+// A value box that takes digits only, at most `typedLength` of them by typing.
+// A typed key other than a digit is swallowed (whatever the modifiers held
+// with a letter); text that arrives otherwise (an input method's or a dead
+// key's composed character, a paste, a drop) gets in only when it adds digits
+// alone, and is otherwise refused whole, quietly. Text set by the dialog
+// (setValue) is kept whole, so a longer value read from a file, or one such as
+// "59.94", is not cut; editing it may remove its other characters but add none.
+// Gaining the focus selects the whole text.
 class DigitBox : public QLineEdit {
  public:
   explicit DigitBox(const QString& text, QWidget* parent, int typedLength = 4);
@@ -47,6 +51,8 @@ class DigitBox : public QLineEdit {
 
  private:
   const int typedLength_;
+  // The text as it stood after its last change: an edit may add digits to it only.
+  QString kept_;
 };
 
 // Control arrays' names carry the index in parentheses ("Check1(3)").
@@ -120,6 +126,14 @@ FieldBinding<Record> BindIndex(QComboBox* list, int Record::*field) {
             list->setCurrentIndex(v);
           },
           [=](Record& r) { r.*field = list->currentIndex(); }};
+}
+
+// A field no control shows, such as the encoding the file was read in: the
+// record taken carries what the last record shown had.
+template <class Record, class Value>
+FieldBinding<Record> BindKept(Value Record::*field) {
+  auto kept = std::make_shared<Value>(Record{}.*field);
+  return {[=](const Record& r) { *kept = r.*field; }, [=](Record& r) { r.*field = *kept; }};
 }
 
 template <class Record>

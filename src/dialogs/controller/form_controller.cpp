@@ -49,6 +49,13 @@ const QColor kLightBlue(0xD8, 0xEC, 0xFF);
 const QString kCaptureHint = QStringLiteral("F2 or right click: press a key or a pad button to assign it");
 const QString kCapturePrompt = QStringLiteral("Press a key or a pad button...");
 
+// A key as pressed and as released: by its scan code where the system gives
+// one, since Shift coming or going in between changes the Qt key ("2" / "@").
+quint64 KeyIdentity(const QKeyEvent* event) {
+  if (event->nativeScanCode() != 0) return event->nativeScanCode();
+  return (quint64{1} << 32) | static_cast<quint32>(event->key());
+}
+
 // A key list's tool tip: the slot's key in the file, where it has one, over how to assign by pressing.
 QString KeyListTip(const QString& slotKey) { return slotKey.isEmpty() ? kCaptureHint : slotKey + u'\n' + kCaptureHint; }
 
@@ -671,8 +678,9 @@ void formController::StartCapture(int list) {
   QComboBox* box = cmbKey[static_cast<size_t>(list)];
   if (!box->isEnabled() || !box->isVisible()) return;
   if (capturing_ >= 0) EndCapture(-1);
-  heldList_ = -1;
+  ReleaseHeldKeys();
   capturing_ = list;
+  heldList_ = list;
   captureOld_ = box->currentIndex();
   box->setFocus(Qt::OtherFocusReason);
   {
@@ -708,6 +716,7 @@ void formController::EndCapture(int key, const QString& note) {
   if (capturing_ < 0) return;
   QComboBox* box = cmbKey[static_cast<size_t>(capturing_)];
   capturing_ = -1;
+  if (heldKeys_.empty()) heldList_ = -1;
   padLease_.reset();
   if (capturePrompt_) capturePrompt_->hide();
   {
@@ -719,8 +728,6 @@ void formController::EndCapture(int key, const QString& note) {
 }
 
 void formController::CaptureKey(const QKeyEvent* event) {
-  heldList_ = capturing_;
-  heldKey_ = event->key();
   if (event->key() == Qt::Key_Escape) {
     EndCapture(-1);
     return;
@@ -746,57 +753,76 @@ void formController::CapturePad(const PadInput& input) {
                      .arg(kept));
 }
 
+void formController::ReleaseHeldKeys() {
+  heldList_ = -1;
+  heldKeys_.clear();
+}
+
+bool formController::FilterHeldKeys(int list, QEvent* event) {
+  const bool waiting = list == capturing_;
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      // X11 gives a held key's repeat as a release and a press at the same
+      // moment, and Qt does not always flag the first of them. (By the Qt key:
+      // the shortcut check that comes before a press may carry no scan code.)
+      const bool repeat = key->isAutoRepeat() ||
+                          (key->timestamp() != 0 && key->key() == releasedKey_ && key->timestamp() == releasedAt_);
+      if (!waiting && heldKeys_.empty() && !repeat) {
+        // Every key is up and this one is new: the list's own again.
+        heldList_ = -1;
+        return false;
+      }
+      if (event->type() == QEvent::ShortcutOverride) {
+        // Every key is for the list now: no mnemonic, default button or Esc of the dialog.
+        event->accept();
+        return true;
+      }
+      // A repeat of a key held since before the wait marks it as down too.
+      const bool fresh = heldKeys_.insert(KeyIdentity(key)).second && !repeat;
+      if (fresh && waiting) CaptureKey(key);
+      return true;
+    }
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->isAutoRepeat()) {
+        heldKeys_.erase(KeyIdentity(key));
+        releasedKey_ = key->key();
+        releasedAt_ = key->timestamp();
+      }
+      return true;
+    }
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+      // The keys' releases go elsewhere now.
+      EndCapture(-1);
+      ReleaseHeldKeys();
+      return false;
+    default:
+      return false;
+  }
+}
+
 bool formController::eventFilter(QObject* watched, QEvent* event) {
   const auto at = std::find(cmbKey.begin(), cmbKey.end(), watched);
   if (at == cmbKey.end()) return QDialog::eventFilter(watched, event);
   const int list = static_cast<int>(at - cmbKey.begin());
-  if (list == heldList_ && capturing_ < 0) {
-    switch (event->type()) {
-      case QEvent::ShortcutOverride:
-        event->accept();
-        return true;
-      case QEvent::KeyPress:
-        return true;
-      case QEvent::KeyRelease: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat() && key->key() == heldKey_) heldList_ = -1;
-        return true;
-      }
-      case QEvent::FocusOut:
-      case QEvent::MouseButtonPress:
-        heldList_ = -1;
-        break;
-      default:
-        break;
-    }
-  }
-  if (list == capturing_) {
-    switch (event->type()) {
-      case QEvent::ShortcutOverride:
-        // Every key is for the list now: no mnemonic, default button or Esc of the dialog.
-        event->accept();
-        return true;
-      case QEvent::KeyPress:
-        CaptureKey(static_cast<QKeyEvent*>(event));
-        return true;
-      case QEvent::KeyRelease:
-        return true;
-      case QEvent::FocusOut:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::Hide:
-      case QEvent::EnabledChange:
-        EndCapture(-1);
-        break;
-      default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
+  if (list == heldList_) {
+    const bool waiting = list == capturing_;
+    if (FilterHeldKeys(list, event)) return true;
+    // The click that ends a wait starts no other one.
+    if (waiting) return QDialog::eventFilter(watched, event);
   }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
       StartCapture(list);
+      // F2 is down as the wait begins: its repeats are no press.
+      if (capturing_ == list) heldKeys_.insert(KeyIdentity(key));
       return true;
     }
   } else if (event->type() == QEvent::MouseButtonPress) {

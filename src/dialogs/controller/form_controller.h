@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QFrame;
@@ -43,8 +44,9 @@ class formController : public QDialog {
   // The player the controls show: 0 (player 1) or 1 (player 2).
   int CurrentPlayer() const { return currentPlayer_; }
 
-  // Press to assign: key list `list` (0 to 21) waits for the next key or pad
-  // button, which becomes its entry; Esc, a click elsewhere or the focus
+  // Press to assign: key list `list` (0 to 21) waits for the next fresh press
+  // of a key (no repeat, no key that was already down) or a pad button, which
+  // becomes its entry; Esc, a click elsewhere or the focus
   // leaving cancels. F2 or a right click on a list starts it.
   void StartCapture(int list);
   // The list waiting for a press; -1 when none is.
@@ -114,6 +116,9 @@ class formController : public QDialog {
   // would; -1 keeps the entry it had. `note`, when given, says why.
   void EndCapture(int key, const QString& note = {});
   void CaptureKey(const QKeyEvent* event);
+  // The waiting or held list's key events; true when the event is taken.
+  bool FilterHeldKeys(int list, QEvent* event);
+  void ReleaseHeldKeys();
   void CapturePad(const PadInput& input);
   void ShowCapturePrompt(QComboBox* box);
 
@@ -125,10 +130,16 @@ class formController : public QDialog {
   std::vector<FieldBinding<ControllerSettings>> fields_;
   int capturing_ = -1;  // the list waiting for a press
   int captureOld_ = -1;  // its entry before the wait
-  // The key that ended a wait, until it is let go: what is pressed with it (C
-  // of Alt+C, a repeat of Esc) is not the dialog's either.
+  // The list that waits or took the press, and the keys down on it since the
+  // wait began (F2 that started it included): a repeat or a second press of
+  // one of them is no fresh press, and the list takes no key of its own until
+  // all of them are up and a new key comes, so a key pressed with the taken one
+  // (C of Alt+C, a rolled-over key, a repeat of Esc) is not a choice in the list.
   int heldList_ = -1;
-  int heldKey_ = 0;
+  std::set<quint64> heldKeys_;
+  // The last key let go on it, and when (see FilterHeldKeys).
+  int releasedKey_ = 0;
+  quint64 releasedAt_ = 0;
   // The prompt over the waiting list, wider than the list where the list is too narrow for it.
   QLabel* capturePrompt_ = nullptr;
   std::shared_ptr<void> padLease_;  // the joysticks are read while a list waits

@@ -161,6 +161,8 @@ void formGlide::BindFields() {
       BindCode(cmbKey[3], &R::Key_FrameSkipping),
       BindCode(cmbKey[4], &R::Key_FrameLimitation),
       BindCode(cmbKey[5], &R::Key_FramerateDetection),
+      // The file goes back in the encoding it came in.
+      BindKept(&R::Encoding),
   };
 }
 

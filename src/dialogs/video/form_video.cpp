@@ -215,6 +215,8 @@ void formVideo::BindFields() {
       BindIndex(cmbScanLines, &R::ScanLines),
       {[this](const R& r) { SelectColorDepth(r.ColorDepth == 16 ? 0 : 1); },
        [this](R& r) { r.ColorDepth = Option1[0]->isChecked() ? 16 : 32; }},
+      // The file goes back in the encoding it came in.
+      BindKept(&R::Encoding),
   };
 }
 

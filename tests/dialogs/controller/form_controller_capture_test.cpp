@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vexa;
 
 namespace {
@@ -178,6 +180,74 @@ TEST_F(CaptureTest, ARightClickStartsTheWaitAndMovingElsewhereEndsIt) {
   StartWith(d, 6);
   EXPECT_EQ(d.CapturingList(), 6);
   EXPECT_EQ(Shown(d, 5), left);
+}
+
+// One press is taken: not the repeats of the key that started the wait, nor a
+// key pressed along with the taken one. The list takes keys again once every
+// key pressed since the wait began is up.
+TEST_F(CaptureTest, TheWaitTakesOneFreshPressNotARepeatNorAKeyPressedWithIt) {
+  struct Native {
+    Qt::Key key;
+    uint32_t xkb;
+    uint32_t windows;
+    const char* text;
+  };
+  const Native f2{Qt::Key_F2, 68, 0x3C, ""}, q{Qt::Key_Q, 24, 0x10, "q"}, w{Qt::Key_W, 25, 0x11, "w"},
+      a{Qt::Key_A, 38, 0x1E, "a"}, left{Qt::Key_Left, 113, 0x14B, ""}, down{Qt::Key_Down, 116, 0x150, ""};
+  enum Kind { Down, Repeat, Up };
+  struct Step {
+    Kind kind;
+    Native key;
+    ulong at = 0;  // the window system's time stamp, where the case needs one
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;  // the first F2 starts the wait
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"F2 held until it repeats", {{Down, f2}, {Repeat, f2}, {Repeat, f2}, {Up, f2}, {Down, a}, {Up, a}}, "A"},
+      {"F2 reported down again while down", {{Down, f2}, {Down, f2}, {Down, a}, {Up, a}, {Up, f2}}, "A"},
+      // X11 repeats a held key as a release and a press at the same moment;
+      // Qt does not always flag the first pair as a repeat.
+      {"F2's first repeat unflagged",
+       {{Down, f2, 1000}, {Up, f2, 1660}, {Down, f2, 1660}, {Repeat, f2, 1700}, {Up, f2, 1720}, {Down, a, 1800},
+        {Up, a, 1810}},
+       "A"},
+      {"a second key rolled over the first",
+       {{Down, f2}, {Up, f2}, {Down, q}, {Down, w}, {Up, q}, {Repeat, w}, {Repeat, w}, {Up, w}}, "Q"},
+      {"a rolled-over key's first repeat unflagged",
+       {{Down, f2}, {Up, f2}, {Down, q, 1000}, {Down, w, 1010}, {Up, q, 1020}, {Up, w, 1600}, {Down, w, 1600},
+        {Repeat, w, 1640}, {Up, w, 1700}},
+       "Q"},
+      {"F2 held over two keys", {{Down, f2}, {Down, left}, {Up, left}, {Down, down}, {Up, down}, {Up, f2}}, "Left"},
+  };
+  formController d(main->Context());
+  Activate(d);
+  int list = 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.cmbKey[list]->setFocus();
+    const auto send = [&](Kind kind, const Native& k, ulong at) {
+      const uint32_t scan = SystemScanCodeSet() == ScanCodeSet::Windows ? k.windows : k.xkb;
+      QKeyEvent event(kind == Up ? QEvent::KeyRelease : QEvent::KeyPress, k.key, Qt::NoModifier, scan, 0, 0,
+                      QString::fromLatin1(k.text), kind == Repeat);
+      event.setTimestamp(at);
+      QApplication::sendEvent(d.cmbKey[list], &event);
+    };
+    for (const Step& step : c.steps) {
+      send(step.kind, step.key, step.at);
+      if (step.kind == Down && step.key.key == Qt::Key_F2) EXPECT_EQ(d.CapturingList(), list);
+    }
+    EXPECT_EQ(d.CapturingList(), -1);
+    EXPECT_EQ(Shown(d, list), c.entry);
+    EXPECT_EQ(d.Settings().KeyIndex[0][static_cast<size_t>(list)], FindKeyByName(c.entry));
+    // Every key is up: the list's own keys work again.
+    send(Down, down, 0);
+    send(Up, down, 0);
+    EXPECT_EQ(d.cmbKey[list]->currentIndex(), FindKeyByName(c.entry) + 1);
+    ++list;
+  }
 }
 
 #ifdef VEXA_TEST_HAVE_SDL

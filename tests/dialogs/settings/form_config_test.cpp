@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -271,7 +274,7 @@ TEST_F(SetupDialogTest, ValueBoxesTakeTypedDigitsOnlyAndTickTheirBox) {
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), QString("41234567").left(c.limit - 1)) << c.box;
   }
-  // Text put in by other means is not filtered, and still ticks the box.
+  // Text the dialog puts in is not filtered, and still ticks the box.
   Box(d.get(), "Check1(2)")->setChecked(false);
   Edit(d.get(), "Text1(2)")->setText("12x");
   EXPECT_TRUE(Box(d.get(), "Check1(2)")->isChecked());
@@ -379,6 +382,27 @@ TEST_F(SetupDialogTest, PerGameSettingsReadAndRefreshTheGamesCopy) {
   QTest::mouseClick(d->Command1, Qt::LeftButton);
   EXPECT_EQ(env.read(copy), Written());
   EXPECT_FALSE(env.exists("cfg/" + main->SelectedEntryText() + "_vexa.cfg"));
+}
+
+// "Use Settings per Game" ticked in the dialog counts at its own Accept: the
+// game's copy is made then, of what that Accept wrote.
+TEST_F(SetupDialogTest, PerGameSettingsTickedInTheDialogMakeTheGamesCopyAtAccept) {
+  env.mkdir("cfg");
+  MakeMain("1.1", 0);
+  main->cmbGames->setCurrentRow(4);
+  const QString copy = "cfg/" + main->SelectedEntryText() + "_vexa.cfg";
+  auto d = Show();
+  ASSERT_FALSE(d->Check1[14]->isChecked());
+  test::Click(d->Check1[14]);
+  d->Text1[2]->setValue("4410");
+  QTest::mouseClick(d->Command1, Qt::LeftButton);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(main->UseGameSetting, 1);
+  ASSERT_TRUE(env.exists(copy));
+  EXPECT_TRUE(Written().contains("\r\n--sound-filter-cutoff=4410\r\n"));
+  EXPECT_EQ(env.read(copy), Written());
+  // The only copy is the selected game's.
+  EXPECT_EQ(QDir(env.appPath() + "cfg").entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
 }
 
 TEST_F(SetupDialogTest, AcceptSetsTheSwitchesAndSavesTheSettings) {
@@ -554,6 +578,34 @@ TEST_F(SetupDialogTest, ValueBoxesTypeNoLetterWhateverTheModifiersYetShortcutsWo
   EXPECT_TRUE(d->txtPath->hasFocus());
   QTest::mouseClick(d->Command1, Qt::LeftButton);
   EXPECT_TRUE(Written().contains("\r\n--sound-filter-cutoff=78\r\n"));
+}
+
+// Letters composed by a dead key or an input method, or pasted, between the
+// digits typed into a value box, never reach the file.
+TEST_F(SetupDialogTest, ValueBoxesTakeNoComposedOrPastedLetter) {
+  auto d = Open("0.5");
+  for (int i : {2, 4, 8, 11}) {
+    DigitBox* box = d->Text1[i];
+    SCOPED_TRACE(i);
+    d->Check1[i]->setChecked(false);
+    box->setFocus(Qt::TabFocusReason);
+    QInputMethodEvent commit;
+    commit.setCommitString(u"\u00e9"_qs);
+    QApplication::sendEvent(box, &commit);
+    EXPECT_FALSE(d->Check1[i]->isChecked()) << "a refused letter changes nothing";
+    QTest::keyClick(box, Qt::Key_1);
+    QApplication::sendEvent(box, &commit);
+    QApplication::clipboard()->setText("x");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_2);
+    EXPECT_EQ(box->text(), "12");
+    EXPECT_TRUE(d->Check1[i]->isChecked());
+  }
+  QTest::mouseClick(d->Command1, Qt::LeftButton);
+  for (const char* line : {"--sound-filter-cutoff=12", "--sound-surround-lite-multiplier=12",
+                           "--code-buffer-size=12", "--trop-buffer-size=12"}) {
+    EXPECT_TRUE(Written().contains(QByteArray("\r\n") + line + "\r\n")) << line << "\n" << Written().toStdString();
+  }
 }
 
 // A settings file that cannot be written is reported at Accept, not only when

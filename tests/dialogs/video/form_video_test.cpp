@@ -3,6 +3,8 @@
 // lists, the per-game copy, Cancel and a write that fails.
 #include "dialogs/video/form_video.h"
 
+#include "dialogs/video/form_glide.h"
+
 #include "common/text.h"
 #include "support/golden.h"
 #include "support/main_window.h"
@@ -11,13 +13,17 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace vexa;
@@ -25,6 +31,14 @@ using namespace vexa;
 namespace {
 
 Qt::CheckState State(const formVideo& d, int box) { return d.Check1[box]->checkState(); }
+
+// The file's line of a setting, its blanks and tabs made one blank.
+QString LineOf(const QByteArray& file, const QString& key) {
+  for (const QString& line : SplitLines(DecodeText(file))) {
+    if (line.startsWith(key)) return line.simplified();
+  }
+  return {};
+}
 
 class VideoDialogTest : public test::MainWindowFixture {
  protected:
@@ -357,5 +371,93 @@ TEST_F(VideoDialogTest, EnterPressesAFocusedButtonRatherThanAccept) {
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_FALSE(env.exists("renderer.cfg")) << name;
     EXPECT_EQ(d.isVisible(), name == QString("Command3")) << name;
+  }
+}
+
+// The frame rate boxes of both renderer dialogs, written to their files: a
+// dead key's or an input method's character, or a pasted one, never gets in.
+TEST_F(VideoDialogTest, NoComposedOrPastedLetterReachesEitherDialogsFile) {
+  struct Dialog {
+    const char* file;
+    std::function<void(const DialogContext&, const std::function<void(DigitBox*)>&)> enter;
+  };
+  const Dialog dialogs[] = {
+      {"renderer.cfg",
+       [](const DialogContext& c, const auto& type) {
+         formVideo d(c);
+         d.show();
+         type(d.Text1[0]);
+         test::Click(d.Command1);
+       }},
+      {"glide_renderer.cfg",
+       [](const DialogContext& c, const auto& type) {
+         formGlide d(c);
+         d.show();
+         type(d.Text1[6]);
+         test::Click(d.Command1);
+       }},
+  };
+  for (const Dialog& dialog : dialogs) {
+    SCOPED_TRACE(dialog.file);
+    dialog.enter(main->Context(), [](DigitBox* box) {
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_6);
+      for (const QString& composed : {u"\u00e2"_qs, u"\u00f1"_qs}) {
+        QInputMethodEvent commit;
+        commit.setCommitString(composed);
+        QApplication::sendEvent(box, &commit);
+      }
+      QApplication::clipboard()->setText("7x");
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(box, Qt::Key_7);
+      EXPECT_EQ(box->text(), "67");
+    });
+    EXPECT_EQ(LineOf(env.read(dialog.file), "FramerateManual"), "FramerateManual = 67");
+  }
+}
+
+// Both renderer dialogs build their record afresh at Accept; the file and the
+// game's copy still go back in the encoding the file was read in.
+TEST_F(VideoDialogTest, BothRendererDialogsWriteTheFileBackInItsEncoding) {
+  main->UseGameSetting = 1;
+  env.mkdir("cfg");
+  struct Dialog {
+    const char* file;
+    std::function<void(const DialogContext&)> accept;
+  };
+  const Dialog dialogs[] = {
+      {"renderer.cfg",
+       [](const DialogContext& c) {
+         formVideo d(c);
+         d.show();
+         test::Click(d.Command1);
+       }},
+      {"glide_renderer.cfg",
+       [](const DialogContext& c) {
+         formGlide d(c);
+         d.show();
+         test::Click(d.Command1);
+       }},
+  };
+  struct Case {
+    const char* name;
+    TextEncoding encoding;
+  };
+  const Case cases[] = {{"UTF-8 with its mark", TextEncoding::Utf8Bom},
+                        {"UTF-16 LE", TextEncoding::Utf16LE},
+                        {"UTF-16 BE", TextEncoding::Utf16BE}};
+  for (const Dialog& dialog : dialogs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(dialog.file) + ", " + c.name);
+      const QString copy = "cfg/" + main->SelectedEntryText() + "_" + dialog.file;
+      QFile::remove(env.appPath() + copy);
+      env.write(dialog.file, EncodeText(u"; caf\u00e9\r\nFramerateManual = 75\r\n"_qs, c.encoding));
+      dialog.accept(main->Context());
+      const QByteArray written = env.read(dialog.file);
+      EXPECT_EQ(DetectEncoding(written), c.encoding);
+      EXPECT_EQ(LineOf(written, "FramerateManual"), "FramerateManual = 75");
+      EXPECT_EQ(env.read(copy), written);
+    }
   }
 }
