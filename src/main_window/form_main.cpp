@@ -450,10 +450,16 @@ void formMain::SaveState() {
   settings_.Set(kSettings, QStringLiteral("UseJoystick"), QString::number(UseJoystick));
   settings_.Set(kSettings, QStringLiteral("LastUsedRenderer"),
                 Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
-  // Said once, at the last moment they could be kept: the settings are lost
-  // otherwise. So the other program's write gets longer to end than elsewhere.
-  if (QString error; !settings_.Sync(&error, SettingsStore::kShutDownLockWaitMs)) {
-    QMessageBox::information(this, QString(kProgramTitle), error);
+  // The last moment the settings can be kept: the other program's write gets
+  // longer to end than elsewhere, and the user may clear what holds the file
+  // and try again before they are given up.
+  for (QString error; !settings_.Sync(&error, SettingsStore::kShutDownLockWaitMs);) {
+    QMessageBox box(QMessageBox::Information, QString(kProgramTitle),
+                    error + QStringLiteral("\n\nTry again, or close without saving these settings?"),
+                    QMessageBox::Retry | QMessageBox::Discard, this);
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setEscapeButton(QMessageBox::Discard);
+    if (box.exec() != QMessageBox::Retry) break;
   }
 }
 

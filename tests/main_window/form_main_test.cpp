@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +280,32 @@ TEST_F(MainWindowTest, ShutDownWaitsLongerForTheOtherProgramsWrite) {
   release.join();
   EXPECT_TRUE(atEnd.empty()) << atEnd.front().text.toStdString();
   EXPECT_EQ(SettingsStore(env.settingsPath()).Get("Settings", "LastUsedGame", "?"), "3");
+}
+
+// What keeps the settings from being written at closing is named, and once
+// the user has cleared it, Retry saves them; Discard closes without them.
+TEST_F(MainWindowTest, ShutDownOffersToTryAgainWhenTheSettingsCannotBeWritten) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  for (const bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "Retry" : "Discard");
+    auto w = Start();
+    w->show();
+    w->cmbGames->setCurrentRow(retry ? 3 : 4);
+    const QString lock = env.settingsPath() + ".lock";
+    ASSERT_TRUE(QDir().mkpath(lock));  // no program holds a folder: it cannot be a lock
+    QString shown;
+    test::WithModal([&] { w->close(); },
+                    [&](QWidget* modal) {
+                      auto* box = qobject_cast<QMessageBox*>(modal);
+                      ASSERT_NE(box, nullptr);
+                      shown = box->text();
+                      if (retry) QDir(lock).removeRecursively();
+                      QTest::keyClick(box, retry ? Qt::Key_Return : Qt::Key_Escape);
+                    });
+    EXPECT_TRUE(shown.contains("a folder")) << shown.toStdString();
+    EXPECT_EQ(SettingsStore(env.settingsPath()).Get("Settings", "LastUsedGame", "?"), "3");
+    QDir(lock).removeRecursively();
+  }
 }
 
 // The other program saves its switches while this one runs: the setup dialog
