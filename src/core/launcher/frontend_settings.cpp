@@ -40,8 +40,11 @@ std::optional<bool> ReadOn(const SettingsStore& settings, const SettingKey& key)
   switch (key.rule) {
     case SettingRule::ExactlyOneOn: return *v == 1.0;
     case SettingRule::NonZeroOn: return *v != 0;
-    default: return RoundHalfEven(*v) != 0;
+    case SettingRule::RoundedOn:
+    case SettingRule::Number:
+    case SettingRule::Text: break;
   }
+  return RoundHalfEven(*v) != 0;
 }
 
 void Write(SettingsStore& settings, const SettingKey& key, const QString& value) {

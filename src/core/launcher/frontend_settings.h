@@ -41,11 +41,13 @@ inline constexpr QLatin1StringView kBezelSection{"BG"};
 // Set outside the front end; read with the front end's own folder as default,
 // which is known only while it runs.
 inline constexpr SettingKey kAppPath{kSettingsSection, "AppPath", SettingRule::Text};
-inline constexpr SettingKey kLastUsedVersion{kSettingsSection, "LastUsedVersion", SettingRule::Text, 0, QLatin1StringView("0.5")};
+inline constexpr SettingKey kLastUsedVersion{kSettingsSection, "LastUsedVersion", SettingRule::Text, 0,
+                                             QLatin1StringView("0.5")};
 // The list position; "-1" when no line was selected.
 inline constexpr SettingKey kLastUsedGame{kSettingsSection, "LastUsedGame", SettingRule::Number, 0};
 // "0" Direct3D, "1" OpenGL, "2" Glide.
-inline constexpr SettingKey kLastUsedRenderer{kSettingsSection, "LastUsedRenderer", SettingRule::Text, 0, QLatin1StringView("0")};
+inline constexpr SettingKey kLastUsedRenderer{kSettingsSection, "LastUsedRenderer", SettingRule::Text, 0,
+                                              QLatin1StringView("0")};
 // The switches the setup dialog edits, kept by the main window.
 inline constexpr SettingKey kClose{kSettingsSection, "Close", SettingRule::RoundedOn, 0};
 inline constexpr SettingKey kGameSetting{kSettingsSection, "GameSetting", SettingRule::RoundedOn, 1};
@@ -53,7 +55,8 @@ inline constexpr SettingKey kBezel{kSettingsSection, "Bezel", SettingRule::Round
 inline constexpr SettingKey kUseJoystick{kSettingsSection, "UseJoystick", SettingRule::RoundedOn, 1};
 // The preview's slide interval in milliseconds; set by hand only.
 inline constexpr SettingKey kShotInterval{kSettingsSection, "ShotInterval", SettingRule::Number, 5000};
-// The setup dialog's check boxes, written "1" or "0".
+// The setup dialog's check boxes, written "1" or "0". The dialog shows them by
+// the rounded number (0 clear, 1 ticked), not by the rule that uses them.
 inline constexpr SettingKey kStartTrainer{kSettingsSection, "StartTrainer", SettingRule::ExactlyOneOn, 0};
 inline constexpr SettingKey kListAvailableGames{kSettingsSection, "ListAvailableGames", SettingRule::NonZeroOn, 0};
 // The bezel window's host size, as the index of its menu item (2 is 640x480).
