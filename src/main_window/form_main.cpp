@@ -6,6 +6,7 @@
 #include "widgets/click_label.h"
 #include "widgets/screen_reader_name.h"
 #include "core/launcher/emulator.h"
+#include "core/launcher/frontend_settings.h"
 #include "core/launcher/preview.h"
 #include "core/launcher/preview_decoder.h"
 #include "core/launcher/renderer_choice.h"
@@ -34,20 +35,17 @@ namespace vexa {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
-
-// The switches kept in the settings: key, default, member (in the order of
-// formMain's record of them).
+// The switches kept in the settings and the member each is kept in (in the
+// order of formMain's record of them).
 struct StoredSwitch {
-  const char* key;
-  double fallback;
+  const SettingKey* key;
   int16_t formMain::*member;
 };
 constexpr StoredSwitch kStoredSwitches[] = {
-    {"Close", 0, &formMain::CloseFrontend},
-    {"GameSetting", 1, &formMain::UseGameSetting},
-    {"Bezel", 0, &formMain::UseBezel},
-    {"UseJoystick", 1, &formMain::UseJoystick},
+    {&kClose, &formMain::CloseFrontend},
+    {&kGameSetting, &formMain::UseGameSetting},
+    {&kBezel, &formMain::UseBezel},
+    {&kUseJoystick, &formMain::UseJoystick},
 };
 
 // The selected line is the game that Play starts and shut-down remembers: while
@@ -353,7 +351,7 @@ void formMain::Load() {
   if (const QString problem = settings_.StartupProblem(); !problem.isEmpty()) {
     QMessageBox::information(this, QString(kProgramTitle), problem);
   }
-  AppPath = AbsoluteFolder(settings_.Get(kSettings, QStringLiteral("AppPath"), QCoreApplication::applicationDirPath()));
+  AppPath = AbsoluteFolder(ReadText(settings_, kAppPath, QCoreApplication::applicationDirPath()));
   emulatorPath_ = AppPath + QStringLiteral("Vexa.exe");
   VexaVer = QStringLiteral("0.9");
 
@@ -364,7 +362,7 @@ void formMain::Load() {
     VexaVer = IdentifyRelease(emulatorPath_);
   }
 
-  if (VexaVer != settings_.Get(kSettings, QStringLiteral("LastUsedVersion"), QStringLiteral("0.5"))) {
+  if (VexaVer != ReadText(settings_, kLastUsedVersion)) {
     RewriteEmulatorConfigForRelease();
   }
 
@@ -373,9 +371,8 @@ void formMain::Load() {
   // The slide interval is known before the first selection, which starts the
   // show with it: changing a running timer's interval would restart it, and
   // at 0 it would tick without a pause.
-  if (const auto interval = settings_.GetNumber(kSettings, QStringLiteral("ShotInterval"), 5000)) {
-    const double ms = RoundHalfEven(*interval);
-    if (ms >= 0 && ms <= 65535) tmrImages->setInterval(static_cast<int>(ms));
+  if (const auto ms = ReadNumber(settings_, kShotInterval); ms && *ms >= 0 && *ms <= 65535) {
+    tmrImages->setInterval(static_cast<int>(*ms));
   }
 
   LoadGameList();
@@ -384,9 +381,8 @@ void formMain::Load() {
     Command1->setEnabled(false);
   } else {
     // A position past the end (or no number at all) leaves the first line selected.
-    if (const auto stored = settings_.GetNumber(kSettings, QStringLiteral("LastUsedGame"), 0)) {
-      const double row = RoundHalfEven(*stored);
-      if (row >= 0 && row < cmbGames->count()) cmbGames->setCurrentRow(static_cast<int>(row));
+    if (const auto row = ReadNumber(settings_, kLastUsedGame); row && *row >= 0 && *row < cmbGames->count()) {
+      cmbGames->setCurrentRow(static_cast<int>(*row));
     }
     if (cmbGames->currentRow() < 0) cmbGames->setCurrentRow(0);
   }
@@ -400,7 +396,7 @@ void formMain::Load() {
 
   mnuFileTrainer->setVisible(FileExists(AppPath + QStringLiteral("Vexa 0.9 Trainer.exe")) &&
                              VexaVer == QLatin1String("0.9"));
-  if (settings_.GetNumber(kSettings, QStringLiteral("StartTrainer"), 0) == 1.0 && mnuFileTrainer->isVisible()) {
+  if (ReadOn(settings_, kStartTrainer).value_or(false) && mnuFileTrainer->isVisible()) {
     StartTrainer();
   }
   loaded_ = true;
@@ -415,9 +411,7 @@ void formMain::FollowStoredSwitches() {
     if (loaded_ && member != switchesRead_[i]) switchesChangedHere_[i] = true;
     if (switchesChangedHere_[i]) continue;
     // A stored switch that is no number leaves the member as it was.
-    if (const auto v = settings_.GetNumber(kSettings, QString::fromLatin1(stored.key), stored.fallback)) {
-      member = RoundHalfEven(*v) != 0 ? 1 : 0;
-    }
+    if (const auto on = ReadOn(settings_, *stored.key)) member = *on ? 1 : 0;
     switchesRead_[i] = member;
   }
   UpdateJoystickReading();
@@ -442,14 +436,14 @@ void formMain::closeEvent(QCloseEvent* event) {
 }
 
 void formMain::SaveState() {
-  settings_.Set(kSettings, QStringLiteral("LastUsedGame"), QString::number(cmbGames->currentRow()));
-  settings_.Set(kSettings, QStringLiteral("Close"), QString::number(CloseFrontend));
-  settings_.Set(kSettings, QStringLiteral("LastUsedVersion"), VexaVer);
-  settings_.Set(kSettings, QStringLiteral("Bezel"), QString::number(UseBezel));
-  settings_.Set(kSettings, QStringLiteral("GameSetting"), QString::number(UseGameSetting));
-  settings_.Set(kSettings, QStringLiteral("UseJoystick"), QString::number(UseJoystick));
-  settings_.Set(kSettings, QStringLiteral("LastUsedRenderer"),
-                Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
+  Write(settings_, kLastUsedGame, cmbGames->currentRow());
+  Write(settings_, kClose, CloseFrontend);
+  Write(settings_, kLastUsedVersion, VexaVer);
+  Write(settings_, kBezel, UseBezel);
+  Write(settings_, kGameSetting, UseGameSetting);
+  Write(settings_, kUseJoystick, UseJoystick);
+  Write(settings_, kLastUsedRenderer,
+        Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
   // The last moment the settings can be kept: the other program's write gets
   // longer to end than elsewhere, and the user may clear what holds the file
   // and try again before they are given up.
@@ -465,7 +459,7 @@ void formMain::SaveState() {
 
 void formMain::SelectRendererAtStartup() {
   const Renderer renderer =
-      StartupRenderer(AppPath, settings_.Get(kSettings, QStringLiteral("LastUsedRenderer"), QStringLiteral("0")));
+      StartupRenderer(AppPath, ReadText(settings_, kLastUsedRenderer));
   QPushButton* option = renderer == Renderer::Glide    ? Option3
                         : renderer == Renderer::OpenGL ? Option2
                                                        : Option1;

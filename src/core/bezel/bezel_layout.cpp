@@ -30,27 +30,26 @@ QRect EmbeddedPlacement(const QSize& host, int frame, int border) {
 }
 
 int StoredSizeIndex(const SettingsStore& settings) {
-  const std::optional<double> stored =
-      settings.GetNumber(QString(kBezelSection), QString(kBezelSizeKey), kDefaultSizeIndex);
-  if (!stored || !std::isfinite(*stored)) return kDefaultSizeIndex;
-  const double index = RoundHalfEven(*stored);
-  if (index < kFirstSizeIndex || index > kLastSizeIndex) return kDefaultSizeIndex;
-  return static_cast<int>(index);
+  const std::optional<double> index = ReadNumber(settings, kBgSize);
+  if (!index || !std::isfinite(*index) || *index < kFirstSizeIndex || *index > kLastSizeIndex) {
+    return kDefaultSizeIndex;
+  }
+  return static_cast<int>(*index);
 }
 
 void StoreSizeIndex(SettingsStore& settings, int index) {
-  settings.Set(QString(kBezelSection), QString(kBezelSizeKey), QString::number(index));
+  Write(settings, kBgSize, index);
 }
 
 QString StoredBackground(const SettingsStore& settings, const QString& entryText, const QString& fallback) {
   if (entryText.isEmpty()) return fallback;
   // The fallback follows the preview: a choice that equals it now must still be kept.
-  return settings.Find(QString(kBezelSection), entryText).value_or(fallback);
+  return FindText(settings, BackgroundKey(entryText)).value_or(fallback);
 }
 
 void StoreBackground(SettingsStore& settings, const QString& entryText, const QString& path) {
   if (entryText.isEmpty()) return;
-  settings.Set(QString(kBezelSection), entryText, path);
+  Write(settings, BackgroundKey(entryText), path);
 }
 
 }  // namespace vexa

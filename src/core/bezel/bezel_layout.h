@@ -3,6 +3,8 @@
 // menu index each is stored as, where the host area lies in the window, where
 // the emulator's window lies in the host area, and what the "BG" settings give.
 
+#include "core/launcher/frontend_settings.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -13,14 +15,10 @@ namespace vexa {
 
 class SettingsStore;
 
-// The settings section of the bezel window.
-inline constexpr QLatin1StringView kBezelSection{"BG"};
-inline constexpr QLatin1StringView kBezelSizeKey{"Size"};
-
 // The host sizes are stored as the index of their menu item.
 inline constexpr int kFirstSizeIndex = 2;  // 640x480
 inline constexpr int kLastSizeIndex = 4;   // 1024x768
-inline constexpr int kDefaultSizeIndex = 2;
+inline constexpr int kDefaultSizeIndex = static_cast<int>(kBgSize.number);
 
 // The resolution of a size menu item; none for any other index.
 std::optional<QSize> HostSizeOfIndex(int index);
@@ -39,7 +37,7 @@ QRect HostArea(const QSize& inner, const QSize& host, bool framed = true);
 // area from its corner.
 QRect EmbeddedPlacement(const QSize& host, int frame, int border);
 
-// The size index stored under "BG" "Size" (2 when none is stored). A stored
+// The size index stored under kBgSize (2 when none is stored). A stored
 // value that is no size index (the window writes only 2, 3 and 4) gives 2.
 int StoredSizeIndex(const SettingsStore& settings);
 void StoreSizeIndex(SettingsStore& settings, int index);

@@ -2,6 +2,7 @@
 
 #include "common/settings_store.h"
 #include "common/text.h"
+#include "core/launcher/frontend_settings.h"
 
 #include <QFile>
 #include <QSet>
@@ -386,7 +387,7 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
 
 bool ListAvailableGamesOn(const SettingsStore& settings) {
   // A stored text that is no number leaves the filter at its default, off.
-  return settings.GetNumber(QStringLiteral("Settings"), QStringLiteral("ListAvailableGames"), 0).value_or(0) != 0;
+  return ReadOn(settings, kListAvailableGames).value_or(false);
 }
 
 }  // namespace vexa

@@ -65,8 +65,8 @@ QString FindRomsFolder(const QString& appPath);
 // Entries without "|" are always listed, unchanged.
 QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder);
 
-// Setting "Settings"/"ListAvailableGames" (default 0) as a number: non-zero is on;
-// a value that is no number counts as off.
+// The filter's setting (kListAvailableGames): any number but 0 is on; a value
+// that is no number counts as off.
 bool ListAvailableGamesOn(const SettingsStore& settings);
 
 }  // namespace vexa

@@ -3,6 +3,7 @@
 #include "common/names.h"
 #include "common/settings_store.h"
 #include "common/text.h"
+#include "core/launcher/frontend_settings.h"
 #include "widgets/config_dialog.h"
 #include "platform/platform.h"
 
@@ -28,7 +29,6 @@ namespace vexa {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
 const QString kTrainer = QStringLiteral("Vexa 0.9 Trainer.exe");
 
 // The value boxes and how many characters the user may type into each.
@@ -392,15 +392,14 @@ void formConfig::Open() {
   chkJoystick->setChecked(switches.UseJoystick);
 
   // 0 clears, 1 ticks; a value that is no state of a two-state box leaves it as designed.
-  auto showSetting = [this](QCheckBox* box, const QString& key) {
-    const auto v = context_.Settings->GetNumber(kSettings, key, 0);
-    if (!v) return;
-    const double n = RoundHalfEven(*v);
-    if (n == 0) box->setChecked(false);
-    else if (n == 1) box->setChecked(true);
+  auto showSetting = [this](QCheckBox* box, const SettingKey& key) {
+    const auto n = ReadNumber(*context_.Settings, key);
+    if (!n) return;
+    if (*n == 0) box->setChecked(false);
+    else if (*n == 1) box->setChecked(true);
   };
-  showSetting(Check2, QStringLiteral("ListAvailableGames"));
-  showSetting(Check3, QStringLiteral("StartTrainer"));
+  showSetting(Check2, kListAvailableGames);
+  showSetting(Check3, kStartTrainer);
 
   if (FileExists(appPath_ + kTrainer) && context_.VexaVer == u"0.9") Check3->show();
 }
@@ -417,8 +416,8 @@ bool formConfig::Accept(bool silent) {
   if (!written) return false;
 
   SettingsStore& settings = *context_.Settings;
-  settings.Set(kSettings, QStringLiteral("ListAvailableGames"), Check2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-  settings.Set(kSettings, QStringLiteral("StartTrainer"), Check3->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  WriteOn(settings, kListAvailableGames, Check2->isChecked());
+  WriteOn(settings, kStartTrainer, Check3->isChecked());
   // Said at once, not only when the front end closes (or never, after a crash).
   if (QString error; !settings.Sync(&error) && !silent) {
     QMessageBox::information(
