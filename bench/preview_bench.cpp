@@ -6,7 +6,7 @@
 // Usage: preview_bench [runs]   (9 runs by default; the median is reported)
 
 #include "common/settings_store.h"
-#include "common/text.h"
+#include "common/files.h"
 #include "core/launcher/catalogue.h"
 #include "core/launcher/preview.h"
 #include "main_window/form_main.h"

@@ -10,6 +10,7 @@
 // glibc MALLOC_MMAP_THRESHOLD_=2000000000 MALLOC_TRIM_THRESHOLD_=2000000000
 // keeps freed memory and leaves only the readers' own work.
 
+#include "common/files.h"
 #include "common/text.h"
 #include "core/controller/controller_settings.h"
 #include "core/launcher/catalogue.h"

@@ -1,6 +1,6 @@
 // The leading-number rule and the key value texts, on any text.
 
-#include "common/text.h"
+#include "common/numbers.h"
 #include "core/controller/key_list.h"
 #include "fuzz_support.h"
 

@@ -2,6 +2,7 @@
 // lookup that reads the same file by path.
 
 #include "fuzz_support.h"
+#include "common/files.h"
 #include "common/text.h"
 #include "core/launcher/catalogue.h"
 #include "core/settings/emulator_settings.h"

@@ -1,5 +1,7 @@
 #include "common/settings_store.h"
 
+#include "common/numbers.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>

@@ -26,6 +26,7 @@
 // by a live program, or made on another computer, is waited for; a folder in
 // its place is no lock, and is reported as such at once.
 
+#include "common/files.h"
 #include "common/text.h"
 
 #include <QHash>

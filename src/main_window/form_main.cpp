@@ -1,7 +1,8 @@
 #include "main_window/form_main.h"
 
 #include "common/settings_store.h"
-#include "common/text.h"
+#include "common/files.h"
+#include "common/numbers.h"
 #include "dialogs/bezel/form_bezel.h"
 #include "widgets/click_label.h"
 #include "widgets/screen_reader_name.h"

@@ -3,7 +3,7 @@
 // change.
 #include "main_window/form_main.h"
 
-#include "common/text.h"
+#include "common/files.h"
 #include "dialogs/controller/form_controller.h"
 #include "dialogs/settings/form_config.h"
 #include "dialogs/video/form_glide.h"

@@ -3,7 +3,7 @@
 #include "main_window/form_main.h"
 
 #include "common/names.h"
-#include "common/text.h"
+#include "common/files.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
 #include "core/launcher/launch.h"

@@ -1,6 +1,7 @@
 // The demo emulator folder that the build lays out, as the front end sees it:
 // release 1.1 with all three renderers, some ROMs and pictures, and a demo that
 // opens the 1.1 emulator window when a game is played.
+#include "common/files.h"
 #include "common/text.h"
 #include "core/launcher/catalogue.h"
 #include "core/launcher/emulator.h"

@@ -4,7 +4,7 @@
 #include "main_window/form_main.h"
 
 #include "common/names.h"
-#include "common/text.h"
+#include "common/files.h"
 #include "widgets/click_label.h"
 #include "dialogs/settings/form_config.h"
 #include "support/golden.h"

@@ -2,7 +2,7 @@
 // with the wait's pass shortened.
 #include "main_window/form_main.h"
 
-#include "common/text.h"
+#include "common/files.h"
 #include "widgets/click_label.h"
 #include "core/launcher/catalogue.h"
 #include "core/launcher/launch.h"

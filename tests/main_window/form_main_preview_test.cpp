@@ -2,7 +2,7 @@
 // the real main window of both programs.
 #include "main_window/form_main.h"
 
-#include "common/text.h"
+#include "common/files.h"
 #include "core/launcher/catalogue.h"
 #include "core/launcher/preview.h"
 #include "support/main_window.h"

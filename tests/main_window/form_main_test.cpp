@@ -2,7 +2,6 @@
 // the offscreen platform, each test with its own emulator folder and settings.
 #include "main_window/form_main.h"
 
-#include "common/text.h"
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
 #include "dialogs/settings/form_config.h"

@@ -1,6 +1,6 @@
 #include "support/temp_env.h"
 
-#include "common/text.h"
+#include "common/files.h"
 
 #include <QDir>
 #include <QFile>

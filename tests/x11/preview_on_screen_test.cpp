@@ -1,6 +1,5 @@
 // The preview's picture on a real screen, in both layouts: read back from the
 // X server, it fills the preview's area inside the window.
-#include "common/text.h"
 #include "core/launcher/catalogue.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 #include "demo_setup.h"
 
-#include "common/text.h"
+#include "common/files.h"
 #include "core/controller/controller_settings.h"
 #include "core/controller/key_list.h"
 #include "core/launcher/catalogue.h"

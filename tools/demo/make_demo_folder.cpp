@@ -6,7 +6,6 @@
 #include "attract.h"
 #include "demo_setup.h"
 
-#include "common/text.h"
 #include "core/controller/controller_settings.h"
 #include "core/controller/key_list.h"
 #include "core/launcher/catalogue.h"

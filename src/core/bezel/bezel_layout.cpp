@@ -1,7 +1,7 @@
 #include "core/bezel/bezel_layout.h"
 
 #include "common/settings_store.h"
-#include "common/text.h"
+#include "common/numbers.h"
 
 #include <cmath>
 

@@ -1,6 +1,8 @@
 #include "core/launcher/catalogue.h"
 
 #include "common/settings_store.h"
+#include "common/files.h"
+#include "common/numbers.h"
 #include "common/text.h"
 #include "core/launcher/frontend_settings.h"
 

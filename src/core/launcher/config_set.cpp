@@ -1,6 +1,6 @@
 #include "core/launcher/config_set.h"
 
-#include "common/text.h"
+#include "common/files.h"
 
 #include <QFileInfo>
 

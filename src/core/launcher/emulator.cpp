@@ -1,6 +1,6 @@
 #include "core/launcher/emulator.h"
 
-#include "common/text.h"
+#include "common/files.h"
 
 #include <QDate>
 #include <QDateTime>

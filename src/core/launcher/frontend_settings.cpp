@@ -1,7 +1,7 @@
 #include "core/launcher/frontend_settings.h"
 
 #include "common/settings_store.h"
-#include "common/text.h"
+#include "common/numbers.h"
 
 namespace vexa {
 

@@ -1,5 +1,6 @@
 #include "core/launcher/launch.h"
 
+#include "common/files.h"
 #include "common/text.h"
 #include "core/launcher/catalogue.h"
 #include "core/launcher/config_set.h"

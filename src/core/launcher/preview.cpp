@@ -1,6 +1,6 @@
 #include "core/launcher/preview.h"
 
-#include "common/text.h"
+#include "common/files.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/launcher/renderer_choice.h"
 
-#include "common/text.h"
+#include "common/files.h"
 
 #include <QFileInfo>
 

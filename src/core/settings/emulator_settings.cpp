@@ -1,6 +1,9 @@
 #include "core/settings/emulator_settings.h"
 
 #include "common/names.h"
+#include "common/dates.h"
+#include "common/files.h"
+#include "common/numbers.h"
 #include "common/text.h"
 #include "platform/platform.h"
 

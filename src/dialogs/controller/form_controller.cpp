@@ -1,39 +1,31 @@
 #include "dialogs/controller/form_controller.h"
 
 #include "common/names.h"
-#include "core/controller/input_keys.h"
 #include "core/controller/presets.h"
-#include "platform/joystick.h"
+#include "dialogs/controller/combo_editor.h"
+#include "dialogs/controller/controller_controls.h"
+#include "dialogs/controller/key_capture.h"
 #include "platform/platform.h"
 #include "widgets/click_label.h"
 #include "widgets/config_dialog.h"
 #include "widgets/screen_reader_name.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vexa {
 
 namespace {
 
-constexpr int kComboKeyList = 21;  // cmbKey(21): the combo editor's, outside the key slots
-constexpr int kCombos = 32;
 constexpr int kFirstButtonSlot = 8;
 constexpr int kAutoFireButtons = 13;
 
@@ -43,73 +35,10 @@ const QColor kSystemColor(0xFF, 0xF0, 0xC8);
 const QColor kDirectionColor(0xD0, 0xE4, 0xFF);
 const QColor kButtonColor(0xFF, 0xD8, 0xD8);
 const QColor kLightGreen(0xC0, 0xFF, 0xC0);
-const QColor kLightYellow(0xFF, 0xFF, 0xC0);
-const QColor kLightBlue(0xD8, 0xEC, 0xFF);
-
-const QString kCaptureHint = QStringLiteral("F2 or right click: press a key or a pad button to assign it");
-const QString kCapturePrompt = QStringLiteral("Press a key or a pad button...");
-
-// A key as pressed and as released: by its scan code where the system gives
-// one, since Shift coming or going in between changes the Qt key ("2" / "@").
-quint64 KeyIdentity(const QKeyEvent* event) {
-  if (event->nativeScanCode() != 0) return event->nativeScanCode();
-  return (quint64{1} << 32) | static_cast<quint32>(event->key());
-}
-
-// A key list's tool tip: the slot's key in the file, where it has one, over how to assign by pressing.
-QString KeyListTip(const QString& slotKey) { return slotKey.isEmpty() ? kCaptureHint : slotKey + u'\n' + kCaptureHint; }
 
 const char* const kAutoFireCaptions[kAutoFireButtons] = {
     "weak punch", "middle punch", "fierce punch", "weak kick", "middle kick", "fierce kick", "button 7",
     "button 8",   "Left punch",   "Right Punch",  "kick",      "block",       ""};
-
-const char* const kComboHelp[] = {
-    "You can define up to 32 combos",
-    "combos are available for every player",
-    "Syntax is :",
-    " d   down",
-    " u   up",
-    " r   right",
-    " l   left",
-    " s   start",
-    " b1  button 1",
-    " ....",
-    " bn  button n",
-    " , is the separator for each frame",
-    "",
-    "see below for examples:",
-    ";hadoken from left",
-    "1=d,,dr,,rb3",
-    ";hadoken from right",
-    "2=d,,dl,,lb3",
-};
-
-QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  return label;
-}
-
-void Tint(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(role, color);
-  widget->setPalette(palette);
-}
-
-// A key list in small type, as wide as its longest entry so that no name is cut.
-void SetUpKeyList(QComboBox* list) {
-  QFont font = list->font();
-  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
-  list->setFont(font);
-  list->setMaxVisibleItems(20);
-  int widest = 0;
-  const QFontMetrics metrics(font);
-  for (const KeyListEntry& entry : KeyList()) widest = std::max(widest, metrics.horizontalAdvance(entry.name));
-  QStyleOptionComboBox option;
-  option.initFrom(list);
-  const QSize size = list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), list);
-  list->setFixedWidth(size.width() + 4);
-}
 
 const QStringList& KeyNames() {
   static const QStringList names = [] {
@@ -118,34 +47,6 @@ const QStringList& KeyNames() {
     return list;
   }();
   return names;
-}
-
-// The text boxes hold one line feed where the file holds CR LF.
-QString BoxText(QString fileText) { return fileText.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-QString FileText(QString boxText) { return boxText.replace(u'\n', QStringLiteral("\r\n")); }
-
-QPlainTextEdit* NewTextBox(const QString& name, const QColor& color, bool horizontalScroll, QWidget* parent) {
-  auto* box = new QPlainTextEdit(parent);
-  box->setObjectName(name);
-  box->setTabChangesFocus(true);  // Tab moves on, as everywhere else in the dialog
-  box->setLineWrapMode(horizontalScroll ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  if (horizontalScroll) box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Tint(box, QPalette::Base, color);
-  // The editor takes the size of the dialog's face rather than setting it.
-  box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  box->setMinimumSize(160, 60);
-  return box;
-}
-
-// `field` gives the text of a record, const or not.
-template <class Field>
-FieldBinding<ControllerSettings> BindBoxText(QPlainTextEdit* box, Field field) {
-  return {[=](const ControllerSettings& r) {
-            const QSignalBlocker quiet(box);
-            box->setPlainText(BoxText(field(r)));
-          },
-          [=](ControllerSettings& r) { field(r) = FileText(box->toPlainText()); }};
 }
 
 }  // namespace
@@ -190,7 +91,8 @@ void formController::BuildFace(QWidget* face) {
   const auto keyList = [&](int slot, const QColor& color) {
     QComboBox* list = NewList(ControlArrayName("cmbKey", slot), {}, face);
     SetUpKeyList(list);
-    list->setToolTip(KeyListTip(slot != 1 && slot != 2 && slot < kKeySlots ? SlotKey(slot) : QString()));
+    // The slot's key in the file, where it has one.
+    if (slot != 1 && slot != 2 && slot < kKeySlots) list->setToolTip(SlotKey(slot));
     Tint(list, QPalette::Button, color);
     Tint(list, QPalette::Base, color);
     cmbKey[slot] = list;
@@ -335,73 +237,19 @@ void formController::BuildFace(QWidget* face) {
 }
 
 void formController::BuildComboEditor() {
-  frmCombos = new QFrame(this);
-  frmCombos->setObjectName(QStringLiteral("frmCombos"));
-  frmCombos->setFrameShape(QFrame::NoFrame);
-  frmCombos->setAutoFillBackground(true);
-
-  Label4 = NewLabel(QStringLiteral("Label4"), QStringLiteral("Defined Combos:"), frmCombos);
-  txtCombos = NewTextBox(QStringLiteral("txtCombos"), kLightBlue, true, frmCombos);
-  btnComboHlp = NewButton(QStringLiteral("btnComboHlp"), QStringLiteral("?"), frmCombos);
-  Tint(btnComboHlp, QPalette::Button, kLightYellow);
-  btnComboHlp->setFixedWidth(btnComboHlp->sizeHint().height());
-  Label3 = NewLabel(QStringLiteral("Label3"), QStringLiteral("Player ComboID  Assign to Button"), frmCombos);
-  cmbPlayer = NewList(QStringLiteral("cmbPlayer"), {QStringLiteral("1"), QStringLiteral("2")}, frmCombos);
-  cmbCID = NewList(QStringLiteral("cmbCID"), {}, frmCombos);
-  cmbCID->setMaxVisibleItems(16);
-  cmbKey[kComboKeyList] = NewList(ControlArrayName("cmbKey", kComboKeyList), {}, frmCombos);
-  SetUpKeyList(cmbKey[kComboKeyList]);
-  cmbKey[kComboKeyList]->setToolTip(KeyListTip({}));
-  btnAdd = NewButton(QStringLiteral("btnAdd"), QStringLiteral("&Add"), frmCombos);
-  Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("Player 1: Combos"), frmCombos);
-  txtCombo[0] = NewTextBox(ControlArrayName("txtCombo", 0), kLightYellow, false, frmCombos);
-  Label2 = NewLabel(QStringLiteral("Label2"), QStringLiteral("Player 2: Combos"), frmCombos);
-  txtCombo[1] = NewTextBox(ControlArrayName("txtCombo", 1), kLightYellow, false, frmCombos);
-  btnBack = NewButton(QStringLiteral("btnBack"), QStringLiteral("<< &Back"), frmCombos);
-  // One caption stands over the three lists of the assignment row.
-  Label4->setBuddy(txtCombos);
-  Label1->setBuddy(txtCombo[0]);
-  Label2->setBuddy(txtCombo[1]);
-  SetScreenReaderName(cmbPlayer, QStringLiteral("Player"));
-  SetScreenReaderName(cmbCID, QStringLiteral("ComboID"));
-  SetScreenReaderName(cmbKey[kComboKeyList], QStringLiteral("Assign to Button"));
-
-  // Definitions on the left; the assignment row and each player's lines on the right.
-  auto* definitionsHead = new QHBoxLayout;
-  definitionsHead->addWidget(Label4);
-  definitionsHead->addStretch(1);
-  definitionsHead->addWidget(btnComboHlp);
-  auto* definitions = new QVBoxLayout;
-  definitions->addLayout(definitionsHead);
-  definitions->addWidget(txtCombos, 1);
-
-  auto* assign = new QHBoxLayout;
-  assign->addWidget(cmbPlayer);
-  assign->addWidget(cmbCID);
-  assign->addWidget(cmbKey[kComboKeyList]);
-  assign->addWidget(btnAdd);
-  assign->addStretch(1);
-  auto* assignments = new QVBoxLayout;
-  assignments->addWidget(Label3);
-  assignments->addLayout(assign);
-  assignments->addSpacing(6);
-  assignments->addWidget(Label1);
-  assignments->addWidget(txtCombo[0], 1);
-  assignments->addWidget(Label2);
-  assignments->addWidget(txtCombo[1], 1);
-
-  auto* columns = new QHBoxLayout;
-  columns->addLayout(definitions, 1);
-  columns->addSpacing(12);
-  columns->addLayout(assignments, 1);
-
-  auto* back = new QHBoxLayout;
-  back->addStretch(1);
-  back->addWidget(btnBack);
-
-  auto* all = new QVBoxLayout(frmCombos);
-  all->addLayout(columns, 1);
-  all->addLayout(back);
+  frmCombos = new ComboEditor(this);
+  Label4 = frmCombos->Label4;
+  txtCombos = frmCombos->txtCombos;
+  btnComboHlp = frmCombos->btnComboHlp;
+  Label3 = frmCombos->Label3;
+  cmbPlayer = frmCombos->cmbPlayer;
+  cmbCID = frmCombos->cmbCID;
+  cmbKey[ComboEditor::kKeyListIndex] = frmCombos->cmbKey21;
+  btnAdd = frmCombos->btnAdd;
+  Label1 = frmCombos->Label1;
+  txtCombo = frmCombos->txtCombo;
+  Label2 = frmCombos->Label2;
+  btnBack = frmCombos->btnBack;
 }
 
 void formController::NameKeyControls() {
@@ -424,20 +272,12 @@ void formController::NameKeyControls() {
 void formController::BindFields() {
   // What is not kept per player: the player's own controls store at each click.
   using R = ControllerSettings;
-  fields_ = {
-      BindCheckState(chkKaillera, &R::UseKaillera),
-      BindBoxText(txtCombos, [](auto& r) -> auto& { return r.CombosText; }),
-      BindBoxText(txtCombo[0], [](auto& r) -> auto& { return r.ComboAssign[0]; }),
-      BindBoxText(txtCombo[1], [](auto& r) -> auto& { return r.ComboAssign[1]; }),
-  };
+  fields_ = {BindCheckState(chkKaillera, &R::UseKaillera)};
+  for (auto& row : frmCombos->Bindings()) fields_.push_back(std::move(row));
 }
 
 void formController::ConnectHandlers() {
-  for (QComboBox* list : cmbKey) {
-    list->setPlaceholderText(kCapturePrompt);
-    list->installEventFilter(this);
-  }
-  if (context_.Pads) connect(context_.Pads, &Joysticks::Input, this, &formController::CapturePad);
+  capture_ = std::make_unique<KeyCapture>(this, std::vector<QComboBox*>(cmbKey.begin(), cmbKey.end()), context_.Pads);
   for (int slot = 0; slot < kKeySlots; ++slot) {
     connect(cmbKey[slot], &QComboBox::activated, this, [this, slot](int index) {
       if (currentPlayer_ >= 0) settings_.KeyIndex[currentPlayer_][slot] = index;
@@ -462,8 +302,6 @@ void formController::ConnectHandlers() {
   connect(btnSoulEdge, &QPushButton::clicked, this, &formController::SoulEdge);
   connect(btnCombos, &QPushButton::clicked, this, [this] { ShowComboEditor(true); });
   connect(btnBack, &QPushButton::clicked, this, [this] { ShowComboEditor(false); });
-  connect(btnAdd, &QPushButton::clicked, this, &formController::AddCombo);
-  connect(btnComboHlp, &QPushButton::clicked, this, &formController::ShowComboHelp);
   connect(btnOK, &QPushButton::clicked, this, &formController::AcceptSettings);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   connect(lblCredits[0], &ClickLabel::clicked, this, [this] {
@@ -485,16 +323,13 @@ void formController::FillKeyLists() {
     list->addItems(KeyNames());
   }
   for (int slot = 0; slot < kKeySlots; ++slot) ChooseItem(cmbKey[slot], keyboard[static_cast<size_t>(slot)]);
-  ChooseItem(cmbKey[kComboKeyList], kLastNullKey);
+  ChooseItem(cmbKey[ComboEditor::kKeyListIndex], kLastNullKey);
 }
 
 void formController::LoadControllerCfg() {
   settings_ = ControllerSettings{};
   for (QPushButton* box : Check1) box->setToolTip(QStringLiteral("Auto Fire"));
-  cmbCID->clear();
-  for (int n = 1; n <= kCombos; ++n) cmbCID->addItem(QString::number(n));
-  cmbCID->setCurrentIndex(0);
-  cmbPlayer->setCurrentIndex(0);
+  frmCombos->Reset();
 
   // Without a file the keyboard layout the lists show becomes player 1's below.
   if (ReadControllerSettingsFile(ConfigFileToRead(context_, ConfigFile::Controller), settings_)) currentPlayer_ = -1;
@@ -601,41 +436,6 @@ void formController::ShowComboEditor(bool show) {
   }
 }
 
-void formController::AddCombo() {
-  const QString key = KeyToValue(cmbKey[kComboKeyList]->currentIndex());
-  if (key == QLatin1String("k00")) {
-    QMessageBox::information(this, QString(kProgramTitle),
-                             QStringLiteral("Please assign a key to the combo ") + cmbCID->currentText());
-    return;
-  }
-  QPlainTextEdit* box = txtCombo[cmbPlayer->currentIndex() == 1 ? 1 : 0];
-  QString text = box->toPlainText();
-  const QString assignment = QStringLiteral("c") + cmbCID->currentText() + u'=';
-  int caret = -1;
-  // One line a combo number: an assignment that ends in a line end gets the new key.
-  const qsizetype found = text.indexOf(assignment, 0, Qt::CaseInsensitive);
-  const qsizetype lineEnd = found < 0 ? -1 : text.indexOf(u'\n', found);
-  if (lineEnd >= 0) {
-    text = text.left(found) + assignment + key + text.mid(lineEnd);
-    caret = static_cast<int>(found) + 1;
-  } else {
-    // The new line starts a line of its own, even after a last line without a line end.
-    if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
-    text += assignment + key + u'\n';
-    caret = static_cast<int>(text.size());
-  }
-  box->setPlainText(text);
-  QTextCursor cursor = box->textCursor();
-  cursor.setPosition(caret);
-  box->setTextCursor(cursor);
-}
-
-void formController::ShowComboHelp() {
-  QStringList lines;
-  for (const char* line : kComboHelp) lines.append(QString::fromLatin1(line));
-  QMessageBox::information(this, QStringLiteral("Combo Definition"), lines.join(u'\n'));
-}
-
 PlayerKeys formController::ShownKeys() const {
   PlayerKeys keys{};
   for (int slot = 0; slot < kKeySlots; ++slot) keys[static_cast<size_t>(slot)] = cmbKey[slot]->currentIndex();
@@ -654,8 +454,7 @@ void formController::AcceptSettings() {
   // read, and the definitions after it would be gone: the user decides instead.
   if (const QString line = DefinitionLineEndingCombos(settings.CombosText); !line.isEmpty()) {
     ShowComboEditor(true);
-    const QTextCursor found = txtCombos->document()->find(line);
-    if (!found.isNull()) txtCombos->setTextCursor(found);
+    frmCombos->SelectDefinition(line);
     QMessageBox::information(
         this, QString(kProgramTitle),
         QStringLiteral("The combo definition line \"%1\" holds \"[\", which would end the combos section of "
@@ -673,167 +472,8 @@ void formController::AcceptSettings() {
   if (saved) accept();
 }
 
-void formController::StartCapture(int list) {
-  if (list < 0 || list >= static_cast<int>(cmbKey.size())) return;
-  QComboBox* box = cmbKey[static_cast<size_t>(list)];
-  if (!box->isEnabled() || !box->isVisible()) return;
-  if (capturing_ >= 0) EndCapture(-1);
-  ReleaseHeldKeys();
-  capturing_ = list;
-  heldList_ = list;
-  captureOld_ = box->currentIndex();
-  box->setFocus(Qt::OtherFocusReason);
-  {
-    // The prompt shows in place of the entry; nothing is chosen meanwhile.
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(-1);
-  }
-  QToolTip::hideText();
-  ShowCapturePrompt(box);
-  if (context_.Pads) padLease_ = context_.Pads->KeepReading();
-}
+void formController::StartCapture(int list) { capture_->Start(list); }
 
-void formController::ShowCapturePrompt(QComboBox* box) {
-  if (!capturePrompt_) {
-    capturePrompt_ = new QLabel(kCapturePrompt, this);
-    capturePrompt_->setObjectName(QStringLiteral("capturePrompt"));
-    capturePrompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    capturePrompt_->setStyleSheet(
-        QStringLiteral("QLabel { background: #FFFFC0; color: black; border: 1px solid #505050; padding: 0 4px; }"));
-  }
-  capturePrompt_->setFont(box->font());
-  // Over the list, as high as it and at least as wide; kept inside the dialog.
-  QRect place(box->mapTo(this, QPoint(0, 0)), box->size());
-  place.setWidth(std::max(place.width(), capturePrompt_->sizeHint().width()));
-  const int listRight = box->mapTo(this, QPoint(box->width() - 1, 0)).x();
-  if (place.right() > width() - 2) place.moveRight(std::max(width() - 2, listRight));
-  capturePrompt_->setGeometry(place);
-  capturePrompt_->raise();
-  capturePrompt_->show();
-}
-
-void formController::EndCapture(int key, const QString& note) {
-  if (capturing_ < 0) return;
-  QComboBox* box = cmbKey[static_cast<size_t>(capturing_)];
-  capturing_ = -1;
-  if (heldKeys_.empty()) heldList_ = -1;
-  padLease_.reset();
-  if (capturePrompt_) capturePrompt_->hide();
-  {
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(captureOld_);
-  }
-  if (key >= 0) ChooseItem(box, key);
-  if (!note.isEmpty()) QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), note, box);
-}
-
-void formController::CaptureKey(const QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    EndCapture(-1);
-    return;
-  }
-  const int key = KeyOfScanCode(event->nativeScanCode(), SystemScanCodeSet());
-  if (key >= 0) {
-    EndCapture(key);
-    return;
-  }
-  const QString kept = captureOld_ >= 0 ? cmbKey[static_cast<size_t>(capturing_)]->itemText(captureOld_) : QString();
-  EndCapture(-1, QStringLiteral("That key has no entry in the list; \"%1\" is kept.").arg(kept));
-}
-
-void formController::CapturePad(const PadInput& input) {
-  if (capturing_ < 0 || !input.pressed) return;
-  const int key = KeyOfPadInput(input);
-  if (key >= 0) {
-    EndCapture(key);
-    return;
-  }
-  const QString kept = captureOld_ >= 0 ? cmbKey[static_cast<size_t>(capturing_)]->itemText(captureOld_) : QString();
-  EndCapture(-1, QStringLiteral("Only the first two joysticks and their buttons 1 to 16 have entries; \"%1\" is kept.")
-                     .arg(kept));
-}
-
-void formController::ReleaseHeldKeys() {
-  heldList_ = -1;
-  heldKeys_.clear();
-}
-
-bool formController::FilterHeldKeys(int list, QEvent* event) {
-  const bool waiting = list == capturing_;
-  switch (event->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      // X11 gives a held key's repeat as a release and a press at the same
-      // moment, and Qt does not always flag the first of them. (By the Qt key:
-      // the shortcut check that comes before a press may carry no scan code.)
-      const bool repeat = key->isAutoRepeat() ||
-                          (key->timestamp() != 0 && key->key() == releasedKey_ && key->timestamp() == releasedAt_);
-      if (!waiting && heldKeys_.empty() && !repeat) {
-        // Every key is up and this one is new: the list's own again.
-        heldList_ = -1;
-        return false;
-      }
-      if (event->type() == QEvent::ShortcutOverride) {
-        // Every key is for the list now: no mnemonic, default button or Esc of the dialog.
-        event->accept();
-        return true;
-      }
-      // A repeat of a key held since before the wait marks it as down too.
-      const bool fresh = heldKeys_.insert(KeyIdentity(key)).second && !repeat;
-      if (fresh && waiting) CaptureKey(key);
-      return true;
-    }
-    case QEvent::KeyRelease: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if (!key->isAutoRepeat()) {
-        heldKeys_.erase(KeyIdentity(key));
-        releasedKey_ = key->key();
-        releasedAt_ = key->timestamp();
-      }
-      return true;
-    }
-    case QEvent::FocusOut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Hide:
-    case QEvent::EnabledChange:
-      // The keys' releases go elsewhere now.
-      EndCapture(-1);
-      ReleaseHeldKeys();
-      return false;
-    default:
-      return false;
-  }
-}
-
-bool formController::eventFilter(QObject* watched, QEvent* event) {
-  const auto at = std::find(cmbKey.begin(), cmbKey.end(), watched);
-  if (at == cmbKey.end()) return QDialog::eventFilter(watched, event);
-  const int list = static_cast<int>(at - cmbKey.begin());
-  if (list == heldList_) {
-    const bool waiting = list == capturing_;
-    if (FilterHeldKeys(list, event)) return true;
-    // The click that ends a wait starts no other one.
-    if (waiting) return QDialog::eventFilter(watched, event);
-  }
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
-      StartCapture(list);
-      // F2 is down as the wait begins: its repeats are no press.
-      if (capturing_ == list) heldKeys_.insert(KeyIdentity(key));
-      return true;
-    }
-  } else if (event->type() == QEvent::MouseButtonPress) {
-    if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-      StartCapture(list);
-      return true;
-    }
-  } else if (event->type() == QEvent::ContextMenu) {
-    return true;  // the right click is taken by the press above
-  }
-  return QDialog::eventFilter(watched, event);
-}
+int formController::CapturingList() const { return capture_->Waiting(); }
 
 }  // namespace vexa

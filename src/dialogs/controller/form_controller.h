@@ -4,6 +4,7 @@
 // presets, and the combo editor on a panel over the dialog's face.
 
 #include "core/controller/controller_settings.h"
+#include "dialogs/controller/combo_editor.h"
 #include "widgets/dialog_context.h"
 #include "widgets/dialog_controls.h"
 
@@ -11,11 +12,8 @@
 
 #include <array>
 #include <memory>
-#include <set>
 #include <vector>
 
-class QFrame;
-class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,7 +22,7 @@ class QStackedLayout;
 namespace vexa {
 
 class ClickLabel;
-struct PadInput;
+class KeyCapture;
 
 class formController : public QDialog {
   Q_OBJECT
@@ -44,13 +42,11 @@ class formController : public QDialog {
   // The player the controls show: 0 (player 1) or 1 (player 2).
   int CurrentPlayer() const { return currentPlayer_; }
 
-  // Press to assign: key list `list` (0 to 21) waits for the next fresh press
-  // of a key (no repeat, no key that was already down) or a pad button, which
-  // becomes its entry; Esc, a click elsewhere or the focus
-  // leaving cancels. F2 or a right click on a list starts it.
+  // Press to assign (see KeyCapture): key list `list` (0 to 21) waits for the
+  // next fresh press of a key or a pad button, which becomes its entry.
   void StartCapture(int list);
   // The list waiting for a press; -1 when none is.
-  int CapturingList() const { return capturing_; }
+  int CapturingList() const;
 
   // Controls of the face. lblKey only has the indices 0 to 4 and 7; cmbKey(21)
   // is the combo editor's key list.
@@ -70,8 +66,8 @@ class formController : public QDialog {
   QPushButton* btnClose = nullptr;
   std::array<ClickLabel*, 1> lblCredits{};
 
-  // The combo editor.
-  QFrame* frmCombos = nullptr;
+  // The combo editor, and its controls under the dialog's names for them.
+  ComboEditor* frmCombos = nullptr;
   QLabel* Label4 = nullptr;
   QPlainTextEdit* txtCombos = nullptr;
   QPushButton* btnComboHlp = nullptr;
@@ -105,22 +101,9 @@ class formController : public QDialog {
   void ApplyPreset(int index);
   void SoulEdge();
   void ShowComboEditor(bool show);
-  void AddCombo();
-  void ShowComboHelp();
   void AcceptSettings();
   // The keys the lists of slots 0 to 20 show.
   PlayerKeys ShownKeys() const;
-
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  // Ends the wait: `key` becomes the list's entry, as a choice in the list
-  // would; -1 keeps the entry it had. `note`, when given, says why.
-  void EndCapture(int key, const QString& note = {});
-  void CaptureKey(const QKeyEvent* event);
-  // The waiting or held list's key events; true when the event is taken.
-  bool FilterHeldKeys(int list, QEvent* event);
-  void ReleaseHeldKeys();
-  void CapturePad(const PadInput& input);
-  void ShowCapturePrompt(QComboBox* box);
 
   DialogContext context_;
   ControllerSettings settings_;
@@ -128,21 +111,7 @@ class formController : public QDialog {
   QWidget* face_ = nullptr;
   QStackedLayout* pages_ = nullptr;
   std::vector<FieldBinding<ControllerSettings>> fields_;
-  int capturing_ = -1;  // the list waiting for a press
-  int captureOld_ = -1;  // its entry before the wait
-  // The list that waits or took the press, and the keys down on it since the
-  // wait began (F2 that started it included): a repeat or a second press of
-  // one of them is no fresh press, and the list takes no key of its own until
-  // all of them are up and a new key comes, so a key pressed with the taken one
-  // (C of Alt+C, a rolled-over key, a repeat of Esc) is not a choice in the list.
-  int heldList_ = -1;
-  std::set<quint64> heldKeys_;
-  // The last key let go on it, and when (see FilterHeldKeys).
-  int releasedKey_ = 0;
-  quint64 releasedAt_ = 0;
-  // The prompt over the waiting list, wider than the list where the list is too narrow for it.
-  QLabel* capturePrompt_ = nullptr;
-  std::shared_ptr<void> padLease_;  // the joysticks are read while a list waits
+  std::unique_ptr<KeyCapture> capture_;
 };
 
 }  // namespace vexa

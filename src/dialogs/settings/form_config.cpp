@@ -2,7 +2,8 @@
 
 #include "common/names.h"
 #include "common/settings_store.h"
-#include "common/text.h"
+#include "common/files.h"
+#include "common/numbers.h"
 #include "core/launcher/frontend_settings.h"
 #include "widgets/config_dialog.h"
 #include "platform/platform.h"

@@ -6,6 +6,7 @@
 
 #include "widgets/dialog_context.h"
 #include "widgets/dialog_controls.h"
+#include "common/text.h"
 #include "core/settings/emulator_settings.h"
 
 #include <QDialog>

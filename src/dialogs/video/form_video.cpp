@@ -1,6 +1,6 @@
 #include "dialogs/video/form_video.h"
 
-#include "common/text.h"
+#include "common/numbers.h"
 #include "widgets/config_dialog.h"
 #include "widgets/screen_reader_name.h"
 

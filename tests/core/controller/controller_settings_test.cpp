@@ -1,5 +1,6 @@
 #include "core/controller/controller_settings.h"
 
+#include "common/dates.h"
 #include "common/text.h"
 #include "support/golden.h"
 #include "support/temp_env.h"

@@ -1,5 +1,6 @@
 #include "core/launcher/catalogue.h"
 
+#include "common/files.h"
 #include "common/text.h"
 #include "support/golden.h"
 #include "support/temp_env.h"

@@ -1,6 +1,6 @@
 #include "core/launcher/config_set.h"
 
-#include "common/text.h"
+#include "common/files.h"
 #include "support/temp_env.h"
 
 #include <gtest/gtest.h>

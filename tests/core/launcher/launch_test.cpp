@@ -2,6 +2,7 @@
 // line and the arguments, the wait's rule, and starting the program itself.
 #include "core/launcher/launch.h"
 
+#include "common/files.h"
 #include "common/text.h"
 #include "platform/platform.h"
 #include "stand_in/stand_in_control.h"

@@ -2,7 +2,7 @@
 
 #include "core/launcher/preview_decoder.h"
 
-#include "common/text.h"
+#include "common/files.h"
 #include "support/pictures.h"
 #include "support/temp_env.h"
 

@@ -1,5 +1,6 @@
 #include "core/settings/emulator_settings.h"
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "support/golden.h"
 #include "support/temp_env.h"

@@ -1,7 +1,7 @@
 #include "core/video/glide_renderer_settings.h"
 #include "core/video/toggle_keys.h"
 
-#include "common/text.h"
+#include "common/files.h"
 #include "support/golden.h"
 #include "support/temp_env.h"
 

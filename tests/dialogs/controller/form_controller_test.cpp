@@ -3,6 +3,7 @@
 // and auto-fire, the presets, the combo editor, the keyboard, and Accept.
 #include "dialogs/controller/form_controller.h"
 
+#include "common/files.h"
 #include "common/text.h"
 #include "core/controller/presets.h"
 #include "support/golden.h"

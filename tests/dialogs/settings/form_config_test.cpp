@@ -3,6 +3,7 @@
 // the presets, Accept and Cancel.
 #include "dialogs/settings/form_config.h"
 
+#include "common/files.h"
 #include "common/text.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"

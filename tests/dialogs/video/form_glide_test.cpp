@@ -3,7 +3,7 @@
 // setting, Reset, the per-game copy, Cancel and a write that fails.
 #include "dialogs/video/form_glide.h"
 
-#include "common/text.h"
+#include "common/files.h"
 #include "support/golden.h"
 #include "support/main_window.h"
 #include "support/modal.h"

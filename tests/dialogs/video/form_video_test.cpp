@@ -5,6 +5,7 @@
 
 #include "dialogs/video/form_glide.h"
 
+#include "common/files.h"
 #include "common/text.h"
 #include "support/golden.h"
 #include "support/main_window.h"
