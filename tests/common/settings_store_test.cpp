@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -498,9 +499,14 @@ TEST(SettingsStore, AFifoSwappedInAtStartNeverBlocks) {
     }
   });
   int refused = 0;
-  for (int i = 0; i < 400; ++i) {
+  int read = 0;
+  // On a loaded machine the swapper may get little time: go on until both
+  // kinds were met at a start, within reason.
+  const QDeadlineTimer enough(20000);
+  for (int i = 0; i < 400 || ((refused == 0 || read == 0) && !enough.hasExpired()); ++i) {
     SettingsStore store(path);
     if (store.StartupProblem().isEmpty()) {
+      ++read;
       EXPECT_EQ(store.Get("Settings", "AppPath", "none"), "/emu/");
     } else {
       ++refused;
@@ -513,5 +519,6 @@ TEST(SettingsStore, AFifoSwappedInAtStartNeverBlocks) {
   watchdog.join();
   EXPECT_FALSE(blocked) << "a start blocked on the fifo";
   EXPECT_GT(refused, 0);
+  EXPECT_GT(read, 0);
 }
 #endif
