@@ -14,6 +14,7 @@
 #include <vector>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -62,6 +63,7 @@ TwoStateCheckBox* NewCheck(const char* arrayName, int index, const char* caption
 // A drop-down list with the items and nothing chosen.
 QComboBox* NewList(const QString& name, const QStringList& items, QWidget* parent);
 QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent);
+QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent);
 // The thin rule above the buttons.
 QFrame* NewRule(const QString& name, QWidget* parent);
 
