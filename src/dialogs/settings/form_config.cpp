@@ -299,53 +299,33 @@ void formConfig::BindControls() {
   using S = EmulatorSettings;
   // Boxes before texts: showing a record sets the switches first, and a text it
   // then changes ticks its box, the same as a change by hand.
-  bindings_ = {
-      {Check1[0], &S::UseSound},
-      {Check1[1], &S::SoundFilterEnable},
-      {Check1[2], &S::SoundFilterCutoffOn},
-      {Check1[3], &S::SoundSurroundLiteEnable},
-      {Check1[4], &S::SoundSurroundLiteMultiplierOn},
-      {Check1[5], &S::SoundStereoExciter},
-      {Check1[6], &S::UseFastMem},
-      {Check1[7], &S::UseFastRamLookup},
-      {Check1[8], &S::CodeBufferSizeOn},
-      {Check1[9], &S::UseInterpreter},
-      {Check1[10], &S::Geometry},
-      {Check1[11], &S::TropBufferSizeOn},
-      {Check1[12], &S::DisableSelfModCheck},
-      {Text1[2], &S::SoundFilterCutoff},
-      {Text1[4], &S::SoundSurroundLiteMultiplier},
-      {Text1[8], &S::CodeBufferSize},
-      {Text1[11], &S::TropBufferSize},
-      {txtPath, &S::RomsDirectory},
+  fields_ = {
+      BindSwitch(Check1[0], &S::UseSound),
+      BindSwitch(Check1[1], &S::SoundFilterEnable),
+      BindSwitch(Check1[2], &S::SoundFilterCutoffOn),
+      BindSwitch(Check1[3], &S::SoundSurroundLiteEnable),
+      BindSwitch(Check1[4], &S::SoundSurroundLiteMultiplierOn),
+      BindSwitch(Check1[5], &S::SoundStereoExciter),
+      BindSwitch(Check1[6], &S::UseFastMem),
+      BindSwitch(Check1[7], &S::UseFastRamLookup),
+      BindSwitch(Check1[8], &S::CodeBufferSizeOn),
+      BindSwitch(Check1[9], &S::UseInterpreter),
+      BindSwitch(Check1[10], &S::Geometry),
+      BindSwitch(Check1[11], &S::TropBufferSizeOn),
+      BindSwitch(Check1[12], &S::DisableSelfModCheck),
+      BindText(Text1[2], &S::SoundFilterCutoff, OnShow::AsEdit),
+      BindText(Text1[4], &S::SoundSurroundLiteMultiplier, OnShow::AsEdit),
+      BindText(Text1[8], &S::CodeBufferSize, OnShow::AsEdit),
+      BindText(Text1[11], &S::TropBufferSize, OnShow::AsEdit),
+      BindText(txtPath, &S::RomsDirectory),
+      // The file goes back in the encoding it came in: its folder names are bytes the emulator looks up.
+      BindKept(&S::Encoding),
   };
 }
 
-EmulatorSettings formConfig::TakeSettings() const {
-  EmulatorSettings s;
-  s.Encoding = encoding_;
-  for (const Binding& b : bindings_) {
-    if (auto flag = std::get_if<bool EmulatorSettings::*>(&b.field)) {
-      s.**flag = static_cast<QCheckBox*>(b.control)->isChecked();
-    } else {
-      s.*std::get<QString EmulatorSettings::*>(b.field) = static_cast<QLineEdit*>(b.control)->text();
-    }
-  }
-  return s;
-}
+EmulatorSettings formConfig::TakeSettings() const { return TakeRecord(fields_); }
 
-void formConfig::ShowSettings(const EmulatorSettings& s) {
-  for (const Binding& b : bindings_) {
-    if (auto flag = std::get_if<bool EmulatorSettings::*>(&b.field)) {
-      static_cast<QCheckBox*>(b.control)->setChecked(s.**flag);
-    } else {
-      const QString& text = s.*std::get<QString EmulatorSettings::*>(b.field);
-      // A value box keeps a value longer than it lets the user type: nothing read is cut off.
-      if (auto* digits = dynamic_cast<DigitBox*>(b.control)) digits->setValue(text);
-      else static_cast<QLineEdit*>(b.control)->setText(text);
-    }
-  }
-}
+void formConfig::ShowSettings(const EmulatorSettings& s) { ShowRecord(fields_, s); }
 
 void formConfig::Open() {
   appPath_ = context_.AppPath;
@@ -365,11 +345,7 @@ void formConfig::Open() {
   SetTabOrder();
 
   EmulatorSettings s = TakeSettings();
-  if (ReadEmulatorSettingsFile(file, s)) {
-    // The file goes back in the encoding it came in: its folder names are bytes the emulator looks up.
-    encoding_ = s.Encoding;
-    ShowSettings(s);
-  }
+  if (ReadEmulatorSettingsFile(file, s)) ShowSettings(s);
 
   const FrontEndSwitches switches = host_.Switches();
   Check1[13]->setChecked(switches.UseBezel);
