@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QValidator>
@@ -121,6 +122,12 @@ QPushButton* NewButton(const QString& name, const QString& caption, QWidget* par
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   return button;
+}
+
+QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  return label;
 }
 
 QFrame* NewRule(const QString& name, QWidget* parent) {

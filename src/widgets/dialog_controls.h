@@ -14,6 +14,7 @@
 #include <vector>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -62,6 +63,7 @@ TwoStateCheckBox* NewCheck(const char* arrayName, int index, const char* caption
 // A drop-down list with the items and nothing chosen.
 QComboBox* NewList(const QString& name, const QStringList& items, QWidget* parent);
 QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent);
+QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent);
 // The thin rule above the buttons.
 QFrame* NewRule(const QString& name, QWidget* parent);
 
@@ -71,8 +73,11 @@ QFrame* NewRule(const QString& name, QWidget* parent);
 void ChooseItem(QComboBox* list, int index);
 
 // One row of a dialog's table of (control, field): how the control shows the
-// field and how the field is taken back from it. Showing never runs the
-// controls' change handlers: the record already holds every consequence.
+// field and how the field is taken back from it. Showing runs no change
+// handler, as the record already holds every consequence, unless the row is
+// bound to show as an edit would (OnShow::AsEdit).
+enum class OnShow { Quiet, AsEdit };
+
 template <class Record>
 struct FieldBinding {
   std::function<void(const Record&)> show;
@@ -136,11 +141,14 @@ FieldBinding<Record> BindKept(Value Record::*field) {
   return {[=](const Record& r) { *kept = r.*field; }, [=](Record& r) { r.*field = *kept; }};
 }
 
+// A line edit's text. A value box keeps a value longer than it lets the user
+// type: nothing shown is cut off.
 template <class Record>
-FieldBinding<Record> BindText(DigitBox* box, QString Record::*field) {
+FieldBinding<Record> BindText(QLineEdit* box, QString Record::*field, OnShow handlers = OnShow::Quiet) {
   return {[=](const Record& r) {
-            const QSignalBlocker quiet(box);
-            box->setValue(r.*field);
+            const QSignalBlocker quiet(handlers == OnShow::Quiet ? box : nullptr);
+            if (auto* digits = dynamic_cast<DigitBox*>(box)) digits->setValue(r.*field);
+            else box->setText(r.*field);
           },
           [=](Record& r) { r.*field = box->text(); }};
 }

@@ -3,19 +3,12 @@
 #include "core/controller/key_list.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
 
 namespace vexa {
-
-QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  return label;
-}
 
 void Tint(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
   QPalette palette = widget->palette();

@@ -1,18 +1,15 @@
 #pragma once
-// Control builders that the controller dialog's face and its combo editor share.
+// Control builders that the controller dialog's face and its combo editor share
+// (the ones all dialogs share are in widgets/dialog_controls).
 
 #include <QColor>
 #include <QPalette>
 #include <QString>
 
 class QComboBox;
-class QLabel;
 class QWidget;
 
 namespace vexa {
-
-// A label with the given objectName.
-QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent);
 
 // Sets the widget's colour for `role`, leaving its other colours alone.
 void Tint(QWidget* widget, QPalette::ColorRole role, const QColor& color);

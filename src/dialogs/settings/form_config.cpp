@@ -77,13 +77,6 @@ QPixmap BandPicture() {
   return pixmap;
 }
 
-QFrame* Rule(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
-
 // "Reset to Default"'s presets, on the record: they touch the emulator settings
 // only, never the front end's switches.
 EmulatorSettings Preset(EmulatorSettings s, int index, bool release05, const QString& romsFolder) {
@@ -134,8 +127,7 @@ void formConfig::BuildControls() {
   band->setPalette(white);
   auto* bandRow = new QHBoxLayout(band);
   bandRow->setContentsMargins(12, 6, 10, 6);
-  auto* title = new QLabel(QStringLiteral("VeXa Setup"), band);
-  title->setObjectName(QStringLiteral("lblTitle"));
+  auto* title = NewLabel(QStringLiteral("lblTitle"), QStringLiteral("VeXa Setup"), band);
   title->setFont(Verdana(24, false));
   auto* picture = new QLabel(band);
   picture->setObjectName(QStringLiteral("imgBand"));
@@ -144,7 +136,7 @@ void formConfig::BuildControls() {
   bandRow->addStretch();
   bandRow->addWidget(picture);
   root->addWidget(band);
-  root->addWidget(Rule(this));
+  root->addWidget(NewRule(QStringLiteral("Line1"), this));
 
   auto* body = new QVBoxLayout();
   body->setContentsMargins(10, 8, 10, 10);
@@ -224,10 +216,8 @@ void formConfig::BuildControls() {
   frame->setFrameShadow(QFrame::Sunken);
   auto* frameColumn = new QVBoxLayout(frame);
   frameColumn->setContentsMargins(8, 8, 8, 8);
-  btnVideo = new QPushButton(QStringLiteral("Video"), frame);
-  btnVideo->setObjectName(QStringLiteral("btnVideo"));
-  btnController = new QPushButton(QStringLiteral("Controller"), frame);
-  btnController->setObjectName(QStringLiteral("btnController"));
+  btnVideo = NewButton(QStringLiteral("btnVideo"), QStringLiteral("Video"), frame);
+  btnController = NewButton(QStringLiteral("btnController"), QStringLiteral("Controller"), frame);
   for (QPushButton* b : {btnVideo, btnController}) {
     b->setFont(Verdana(8.25, true));
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
@@ -238,8 +228,7 @@ void formConfig::BuildControls() {
   columns_->setColumnStretch(kFrame - 1, 1);
   body->addLayout(columns_);
 
-  Label1 = new QLabel(QStringLiteral("&Roms directory:"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("&Roms directory:"), this);
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
@@ -247,8 +236,7 @@ void formConfig::BuildControls() {
   txtPath->setObjectName(QStringLiteral("txtPath"));
   txtPath->installEventFilter(this);
   Label1->setBuddy(txtPath);
-  Command3 = new QPushButton(QStringLiteral("..."), this);
-  Command3->setObjectName(QStringLiteral("Command3"));
+  Command3 = NewButton(QStringLiteral("Command3"), QStringLiteral("..."), this);
   Command3->setFixedSize(26, txtPath->sizeHint().height());
   auto* pathRow = new QHBoxLayout();
   pathRow->setSpacing(2);
@@ -262,16 +250,13 @@ void formConfig::BuildControls() {
   Check2->setObjectName(QStringLiteral("Check2"));
   Check2->setChecked(true);
   body->addWidget(Check2);
-  body->addWidget(Rule(this));
+  body->addWidget(NewRule(QStringLiteral("Line2"), this));
 
-  Command4 = new QPushButton(QStringLiteral("Reset to Default"), this);
-  Command4->setObjectName(QStringLiteral("Command4"));
-  Command1 = new QPushButton(QStringLiteral("Accept"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
+  Command4 = NewButton(QStringLiteral("Command4"), QStringLiteral("Reset to Default"), this);
+  Command1 = NewButton(QStringLiteral("Command1"), QStringLiteral("Accept"), this);
   // Enter presses the focused push button, and "Accept" from anywhere else.
   Command1->setDefault(true);
-  Command2 = new QPushButton(QStringLiteral("Cancel"), this);
-  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2 = NewButton(QStringLiteral("Command2"), QStringLiteral("Cancel"), this);
   for (QPushButton* b : {Command4, Command1, Command2}) b->setMinimumWidth(80);
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(Command4);
@@ -314,53 +299,33 @@ void formConfig::BindControls() {
   using S = EmulatorSettings;
   // Boxes before texts: showing a record sets the switches first, and a text it
   // then changes ticks its box, the same as a change by hand.
-  bindings_ = {
-      {Check1[0], &S::UseSound},
-      {Check1[1], &S::SoundFilterEnable},
-      {Check1[2], &S::SoundFilterCutoffOn},
-      {Check1[3], &S::SoundSurroundLiteEnable},
-      {Check1[4], &S::SoundSurroundLiteMultiplierOn},
-      {Check1[5], &S::SoundStereoExciter},
-      {Check1[6], &S::UseFastMem},
-      {Check1[7], &S::UseFastRamLookup},
-      {Check1[8], &S::CodeBufferSizeOn},
-      {Check1[9], &S::UseInterpreter},
-      {Check1[10], &S::Geometry},
-      {Check1[11], &S::TropBufferSizeOn},
-      {Check1[12], &S::DisableSelfModCheck},
-      {Text1[2], &S::SoundFilterCutoff},
-      {Text1[4], &S::SoundSurroundLiteMultiplier},
-      {Text1[8], &S::CodeBufferSize},
-      {Text1[11], &S::TropBufferSize},
-      {txtPath, &S::RomsDirectory},
+  fields_ = {
+      BindSwitch(Check1[0], &S::UseSound),
+      BindSwitch(Check1[1], &S::SoundFilterEnable),
+      BindSwitch(Check1[2], &S::SoundFilterCutoffOn),
+      BindSwitch(Check1[3], &S::SoundSurroundLiteEnable),
+      BindSwitch(Check1[4], &S::SoundSurroundLiteMultiplierOn),
+      BindSwitch(Check1[5], &S::SoundStereoExciter),
+      BindSwitch(Check1[6], &S::UseFastMem),
+      BindSwitch(Check1[7], &S::UseFastRamLookup),
+      BindSwitch(Check1[8], &S::CodeBufferSizeOn),
+      BindSwitch(Check1[9], &S::UseInterpreter),
+      BindSwitch(Check1[10], &S::Geometry),
+      BindSwitch(Check1[11], &S::TropBufferSizeOn),
+      BindSwitch(Check1[12], &S::DisableSelfModCheck),
+      BindText(Text1[2], &S::SoundFilterCutoff, OnShow::AsEdit),
+      BindText(Text1[4], &S::SoundSurroundLiteMultiplier, OnShow::AsEdit),
+      BindText(Text1[8], &S::CodeBufferSize, OnShow::AsEdit),
+      BindText(Text1[11], &S::TropBufferSize, OnShow::AsEdit),
+      BindText(txtPath, &S::RomsDirectory),
+      // The file goes back in the encoding it came in: its folder names are bytes the emulator looks up.
+      BindKept(&S::Encoding),
   };
 }
 
-EmulatorSettings formConfig::TakeSettings() const {
-  EmulatorSettings s;
-  s.Encoding = encoding_;
-  for (const Binding& b : bindings_) {
-    if (auto flag = std::get_if<bool EmulatorSettings::*>(&b.field)) {
-      s.**flag = static_cast<QCheckBox*>(b.control)->isChecked();
-    } else {
-      s.*std::get<QString EmulatorSettings::*>(b.field) = static_cast<QLineEdit*>(b.control)->text();
-    }
-  }
-  return s;
-}
+EmulatorSettings formConfig::TakeSettings() const { return TakeRecord(fields_); }
 
-void formConfig::ShowSettings(const EmulatorSettings& s) {
-  for (const Binding& b : bindings_) {
-    if (auto flag = std::get_if<bool EmulatorSettings::*>(&b.field)) {
-      static_cast<QCheckBox*>(b.control)->setChecked(s.**flag);
-    } else {
-      const QString& text = s.*std::get<QString EmulatorSettings::*>(b.field);
-      // A value box keeps a value longer than it lets the user type: nothing read is cut off.
-      if (auto* digits = dynamic_cast<DigitBox*>(b.control)) digits->setValue(text);
-      else static_cast<QLineEdit*>(b.control)->setText(text);
-    }
-  }
-}
+void formConfig::ShowSettings(const EmulatorSettings& s) { ShowRecord(fields_, s); }
 
 void formConfig::Open() {
   appPath_ = context_.AppPath;
@@ -380,11 +345,7 @@ void formConfig::Open() {
   SetTabOrder();
 
   EmulatorSettings s = TakeSettings();
-  if (ReadEmulatorSettingsFile(file, s)) {
-    // The file goes back in the encoding it came in: its folder names are bytes the emulator looks up.
-    encoding_ = s.Encoding;
-    ShowSettings(s);
-  }
+  if (ReadEmulatorSettingsFile(file, s)) ShowSettings(s);
 
   const FrontEndSwitches switches = host_.Switches();
   Check1[13]->setChecked(switches.UseBezel);

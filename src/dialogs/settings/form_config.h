@@ -6,14 +6,12 @@
 
 #include "widgets/dialog_context.h"
 #include "widgets/dialog_controls.h"
-#include "common/text.h"
 #include "core/settings/emulator_settings.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <array>
-#include <variant>
 #include <vector>
 
 class QAction;
@@ -71,12 +69,6 @@ class formConfig : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // A control and the record field it shows.
-  struct Binding {
-    QWidget* control;
-    std::variant<bool EmulatorSettings::*, QString EmulatorSettings::*> field;
-  };
-
   void BuildControls();
   void BindControls();
   void Open();
@@ -87,10 +79,8 @@ class formConfig : public QDialog {
   DialogContext context_;
   SetupHost& host_;
   QString appPath_;
-  // The encoding of the file read at opening; a new file gets the system's.
-  TextEncoding encoding_ = NewFileEncoding();
   QGridLayout* columns_ = nullptr;
-  std::vector<Binding> bindings_;
+  std::vector<FieldBinding<EmulatorSettings>> fields_;
 };
 
 }  // namespace vexa

@@ -92,8 +92,7 @@ void formGlide::BuildControls() {
   Check1[7]->hide();
   cmbOffScreenDrawing->hide();
 
-  Label1 = new QLabel(QStringLiteral("Toggle Keys:"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1 = NewLabel(QStringLiteral("Label1"), QStringLiteral("Toggle Keys:"), this);
   for (int i = 1; i <= 5; ++i) {
     cmbKey[i] = NewList(ControlArrayName("cmbKey", i), {}, this);
   }

@@ -15,12 +15,6 @@ namespace vexa {
 
 namespace {
 
-QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  return label;
-}
-
 const QStringList kPresets = {QStringLiteral("320 x 240"), QStringLiteral("512 x 384"), QStringLiteral("640 x 480"),
                               QStringLiteral("800 x 600"), QStringLiteral("1024 x 768"), QStringLiteral("1280 x 1024")};
 
