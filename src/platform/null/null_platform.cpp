@@ -7,13 +7,11 @@ quintptr NullPlatform::FindTopLevelWindow(const QString&) {
   return 0;
 }
 
-bool NullPlatform::ShellOpen(const QString& target) {
-  opened.append(target);
+bool NullPlatform::ShellOpen(const QString&) {
   return false;
 }
 
 bool NullPlatform::StartEmulator(const EmulatorStart& start, QString* error) {
-  started.append(start);
   return StartDirectly(start, error);
 }
 
