@@ -138,7 +138,7 @@ std::unique_ptr<Platform> CreatePlatform();
 // `env` reads an environment variable.
 QByteArray PreferredQtPlatform(const std::function<QByteArray(const char*)>& env);
 
-// Finds no window, embeds nothing and opens nothing.
+// Finds no window and embeds nothing; opens with Qt's desktop handler.
 // Starting a program needs no display, so the emulator is started for real,
 // the way the X11 platform starts it.
 class NullPlatform : public Platform {

@@ -1,3 +1,4 @@
+#include "platform/desktop_shell.h"
 #include "platform/direct_start.h"
 #include "platform/platform.h"
 
@@ -7,8 +8,9 @@ quintptr NullPlatform::FindTopLevelWindow(const QString&) {
   return 0;
 }
 
-bool NullPlatform::ShellOpen(const QString&) {
-  return false;
+bool NullPlatform::ShellOpen(const QString& target) {
+  // No window to find, but documents open wherever Qt can open them.
+  return OpenWithDesktop(target);
 }
 
 bool NullPlatform::StartEmulator(const EmulatorStart& start, QString* error) {

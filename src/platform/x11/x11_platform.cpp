@@ -1,16 +1,14 @@
+#include "platform/desktop_shell.h"
 #include "platform/direct_start.h"
 #include "platform/platform.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QUrl>
 
 #include <xcb/xcb.h>
 
@@ -23,11 +21,6 @@
 #include <vector>
 
 namespace vexa {
-
-QString ShortPathOf(const QString& path) {
-  // No short names here.
-  return path;
-}
 
 namespace {
 
@@ -139,11 +132,7 @@ class X11Platform : public Platform {
     return std::make_unique<X11Watch>(this, std::move(changed));
   }
 
-  bool ShellOpen(const QString& target) override {
-    const QFileInfo info(target);
-    const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl(target);
-    return url.isValid() && QDesktopServices::openUrl(url);
-  }
+  bool ShellOpen(const QString& target) override { return OpenWithDesktop(target); }
 
   bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
     return StartDirectly(start, error);
