@@ -154,7 +154,9 @@ class NullPlatform : public Platform {
   void KeepEscapeKey(quintptr window) override;
 };
 
-#ifndef _WIN32
+#ifdef _WIN32
+std::unique_ptr<Platform> CreateWin32Platform();
+#else
 // Talks to the X server named by DISPLAY through libxcb.
 std::unique_ptr<Platform> CreateX11Platform();  // null when no X server answers
 #endif

@@ -601,13 +601,4 @@ std::unique_ptr<Platform> CreateX11Platform() {
   return std::make_unique<X11Platform>(c);
 }
 
-std::unique_ptr<Platform> CreatePlatform() {
-  // The platform Qt really runs on decides: under Wayland (or offscreen) there
-  // is no X11 window of ours to take another program's window into.
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    if (auto x11 = CreateX11Platform()) return x11;
-  }
-  return std::make_unique<NullPlatform>();
-}
-
 }  // namespace vexa
