@@ -33,9 +33,35 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace vexa;
+
 namespace {
 
-using namespace vexa;
+// A platform that passes everything to another one but tells of no window
+// change, so its users fall back on polling (for comparing the two).
+class PollingPlatform : public Platform {
+ public:
+  explicit PollingPlatform(Platform& inner) : inner_(inner) {}
+  quintptr FindTopLevelWindow(const QString& title) override { return inner_.FindTopLevelWindow(title); }
+  bool ShellOpen(const QString& target) override { return inner_.ShellOpen(target); }
+  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
+    return inner_.StartEmulator(start, error);
+  }
+  EmbeddedFrame EmbeddedWindowFrame() override { return inner_.EmbeddedWindowFrame(); }
+  bool EmbedWindow(quintptr window, quintptr host) override { return inner_.EmbedWindow(window, host); }
+  bool MoveEmbeddedWindow(quintptr window, const QRect& place) override {
+    return inner_.MoveEmbeddedWindow(window, place);
+  }
+  void FocusEmbeddedWindow(quintptr window) override { inner_.FocusEmbeddedWindow(window); }
+  std::unique_ptr<WindowWatch> WatchFocus(quintptr window, std::function<void()> gained) override {
+    return inner_.WatchFocus(window, std::move(gained));
+  }
+  void ReleaseWindow(quintptr window) override { inner_.ReleaseWindow(window); }
+  void KeepEscapeKey(quintptr window) override { inner_.KeepEscapeKey(window); }
+
+ private:
+  Platform& inner_;
+};
 
 // A window titled as the emulator's, created hidden and shown on demand.
 class FakeEmulatorWindow {

@@ -1,8 +1,5 @@
 #include "platform/joystick.h"
 
-#ifdef VEXA_HAVE_SDL2
-#include "platform/sdl/sdl_joysticks.h"
-#endif
 
 namespace vexa {
 
@@ -13,14 +10,6 @@ std::shared_ptr<void> Joysticks::KeepReading() {
   return std::shared_ptr<void>(static_cast<void*>(this), [self = QPointer<Joysticks>(this)](void*) {
     if (self && --self->leases_ == 0) self->StopReading();
   });
-}
-
-std::unique_ptr<Joysticks> CreateJoysticks() {
-#ifdef VEXA_HAVE_SDL2
-  return std::make_unique<SdlJoysticks>();
-#else
-  return std::make_unique<NullJoysticks>();
-#endif
 }
 
 }  // namespace vexa

@@ -138,7 +138,7 @@ std::unique_ptr<Platform> CreatePlatform();
 // `env` reads an environment variable.
 QByteArray PreferredQtPlatform(const std::function<QByteArray(const char*)>& env);
 
-// Finds no window, embeds nothing and opens nothing; remembers what it was asked to open.
+// Finds no window and embeds nothing; opens with Qt's desktop handler.
 // Starting a program needs no display, so the emulator is started for real,
 // the way the X11 platform starts it.
 class NullPlatform : public Platform {
@@ -152,40 +152,13 @@ class NullPlatform : public Platform {
   void FocusEmbeddedWindow(quintptr window) override;
   void ReleaseWindow(quintptr window) override;
   void KeepEscapeKey(quintptr window) override;
-
-  QStringList opened;            // every target given to ShellOpen, in order
-  QList<EmulatorStart> started;  // every start asked for, in order
 };
 
-#ifndef _WIN32
+#ifdef _WIN32
+std::unique_ptr<Platform> CreateWin32Platform();
+#else
 // Talks to the X server named by DISPLAY through libxcb.
 std::unique_ptr<Platform> CreateX11Platform();  // null when no X server answers
 #endif
-
-// A platform that passes everything to another one but tells of no window
-// change, so its users fall back on polling (for comparing the two).
-class PollingPlatform : public Platform {
- public:
-  explicit PollingPlatform(Platform& inner) : inner_(inner) {}
-  quintptr FindTopLevelWindow(const QString& title) override { return inner_.FindTopLevelWindow(title); }
-  bool ShellOpen(const QString& target) override { return inner_.ShellOpen(target); }
-  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
-    return inner_.StartEmulator(start, error);
-  }
-  EmbeddedFrame EmbeddedWindowFrame() override { return inner_.EmbeddedWindowFrame(); }
-  bool EmbedWindow(quintptr window, quintptr host) override { return inner_.EmbedWindow(window, host); }
-  bool MoveEmbeddedWindow(quintptr window, const QRect& place) override {
-    return inner_.MoveEmbeddedWindow(window, place);
-  }
-  void FocusEmbeddedWindow(quintptr window) override { inner_.FocusEmbeddedWindow(window); }
-  std::unique_ptr<WindowWatch> WatchFocus(quintptr window, std::function<void()> gained) override {
-    return inner_.WatchFocus(window, std::move(gained));
-  }
-  void ReleaseWindow(quintptr window) override { inner_.ReleaseWindow(window); }
-  void KeepEscapeKey(quintptr window) override { inner_.KeepEscapeKey(window); }
-
- private:
-  Platform& inner_;
-};
 
 }  // namespace vexa

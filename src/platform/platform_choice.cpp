@@ -1,6 +1,36 @@
+// Which platform objects the front end gets: by the window system Qt runs on
+// and by what the build has.
+#include "platform/joystick.h"
 #include "platform/platform.h"
 
+#ifdef VEXA_HAVE_SDL2
+#include "platform/sdl/sdl_joysticks.h"
+#endif
+
+#include <QGuiApplication>
+
 namespace vexa {
+
+std::unique_ptr<Platform> CreatePlatform() {
+#ifdef _WIN32
+  return CreateWin32Platform();
+#else
+  // The platform Qt really runs on decides: under Wayland (or offscreen) there
+  // is no X11 window of ours to take another program's window into.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (auto x11 = CreateX11Platform()) return x11;
+  }
+  return std::make_unique<NullPlatform>();
+#endif
+}
+
+std::unique_ptr<Joysticks> CreateJoysticks() {
+#ifdef VEXA_HAVE_SDL2
+  return std::make_unique<SdlJoysticks>();
+#else
+  return std::make_unique<NullJoysticks>();
+#endif
+}
 
 QByteArray PreferredQtPlatform(const std::function<QByteArray(const char*)>& env) {
 #ifdef _WIN32

@@ -5,6 +5,7 @@
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "support/modal.h"
+#include "support/spy_platform.h"
 #include "support/temp_env.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class MainWindowFixture : public ::testing::Test {
   std::unique_ptr<formMain> Start();
 
   TempEnv env;
-  NullPlatform platform;
+  SpyPlatform platform;
   std::vector<SeenMessage> messages;
 };
 

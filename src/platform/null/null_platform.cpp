@@ -1,3 +1,4 @@
+#include "platform/desktop_shell.h"
 #include "platform/direct_start.h"
 #include "platform/platform.h"
 
@@ -8,12 +9,11 @@ quintptr NullPlatform::FindTopLevelWindow(const QString&) {
 }
 
 bool NullPlatform::ShellOpen(const QString& target) {
-  opened.append(target);
-  return false;
+  // No window to find, but documents open wherever Qt can open them.
+  return OpenWithDesktop(target);
 }
 
 bool NullPlatform::StartEmulator(const EmulatorStart& start, QString* error) {
-  started.append(start);
   return StartDirectly(start, error);
 }
 

@@ -192,7 +192,7 @@ class Win32Platform : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreatePlatform() {
+std::unique_ptr<Platform> CreateWin32Platform() {
   return std::make_unique<Win32Platform>();
 }
 

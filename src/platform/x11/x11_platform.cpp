@@ -1,16 +1,14 @@
+#include "platform/desktop_shell.h"
 #include "platform/direct_start.h"
 #include "platform/platform.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QUrl>
 
 #include <xcb/xcb.h>
 
@@ -23,11 +21,6 @@
 #include <vector>
 
 namespace vexa {
-
-QString ShortPathOf(const QString& path) {
-  // No short names here.
-  return path;
-}
 
 namespace {
 
@@ -139,11 +132,7 @@ class X11Platform : public Platform {
     return std::make_unique<X11Watch>(this, std::move(changed));
   }
 
-  bool ShellOpen(const QString& target) override {
-    const QFileInfo info(target);
-    const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl(target);
-    return url.isValid() && QDesktopServices::openUrl(url);
-  }
+  bool ShellOpen(const QString& target) override { return OpenWithDesktop(target); }
 
   bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
     return StartDirectly(start, error);
@@ -610,15 +599,6 @@ std::unique_ptr<Platform> CreateX11Platform() {
     return nullptr;
   }
   return std::make_unique<X11Platform>(c);
-}
-
-std::unique_ptr<Platform> CreatePlatform() {
-  // The platform Qt really runs on decides: under Wayland (or offscreen) there
-  // is no X11 window of ours to take another program's window into.
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    if (auto x11 = CreateX11Platform()) return x11;
-  }
-  return std::make_unique<NullPlatform>();
 }
 
 }  // namespace vexa

@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "platform/platform.h"
+#include "support/spy_platform.h"
 #include "stand_in/stand_in_control.h"
 #include "support/temp_env.h"
 
@@ -280,7 +281,7 @@ class EmulatorStartTest : public ::testing::Test {
 
   test::TempEnv env;
   test::StandIn standIn;
-  NullPlatform platform;
+  test::SpyPlatform platform;
 };
 
 TEST_F(EmulatorStartTest, RunsTheProgramInTheEmulatorFolderWithItsOutputCaptured) {
