@@ -2,8 +2,8 @@
 // open with the desktop's handler (seen here by handlers of our own, so that no
 // viewer starts).
 #include "platform/platform.h"
+#include "support/url_catcher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,26 +12,6 @@
 #include <gtest/gtest.h>
 
 using namespace vexa;
-
-namespace {
-
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  UrlCatcher() {
-    for (const char* scheme : {"file", "https"}) QDesktopServices::setUrlHandler(scheme, this, "Catch");
-  }
-  ~UrlCatcher() override {
-    for (const char* scheme : {"file", "https"}) QDesktopServices::unsetUrlHandler(scheme);
-  }
-  QList<QUrl> caught;
-
- public slots:
-  void Catch(const QUrl& url) { caught.append(url); }
-};
-
-}  // namespace
 
 TEST(NullPlatform, OpensFilesAndWebAddressesWithTheDesktopHandler) {
   QTemporaryDir dir;
@@ -54,11 +34,10 @@ TEST(NullPlatform, OpensFilesAndWebAddressesWithTheDesktopHandler) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UrlCatcher catcher;
+    test::UrlCatcher catcher;
     NullPlatform platform;
     EXPECT_TRUE(platform.ShellOpen(c.target));
     EXPECT_EQ(catcher.caught, QList<QUrl>{c.expected});
   }
 }
 
-#include "null_platform_test.moc"
