@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<formMain>> windows;
   for (Side& side : sides) {
     const QString folder = MakeFolder(root, side.pictures ? "pictures" : "plain", side.pictures);
-    stores.push_back(std::make_unique<SettingsStore>(root.path() + "/config-" + side.name + "/VexaFE.ini"));
+    stores.push_back(std::make_unique<IniSettingsStore>(root.path() + "/config-" + side.name + "/VexaFE.ini"));
     stores.back()->Set("Settings", "AppPath", folder);
     stores.back()->Set("Settings", "LastUsedVersion", "1.1");
     windows.push_back(std::make_unique<formMain>(*stores.back(), platform, Layout::Wide));

@@ -44,7 +44,7 @@ class PollingPlatform : public Platform {
   explicit PollingPlatform(Platform& inner) : inner_(inner) {}
   quintptr FindTopLevelWindow(const QString& title) override { return inner_.FindTopLevelWindow(title); }
   bool ShellOpen(const QString& target) override { return inner_.ShellOpen(target); }
-  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
+  Started StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
     return inner_.StartEmulator(start, error);
   }
   EmbeddedFrame EmbeddedWindowFrame() override { return inner_.EmbeddedWindowFrame(); }
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
   if (!exe.open(QIODevice::WriteOnly) || exe.write("#!/bin/sh\nexit 0\n") < 0) return 1;
   exe.close();
   exe.setPermissions(exe.permissions() | QFile::ExeOwner);
-  SettingsStore settings(dir.path() + QStringLiteral("/VexaFE.ini"));
+  IniSettingsStore settings(dir.path() + QStringLiteral("/VexaFE.ini"));
   settings.Set(QStringLiteral("Settings"), QStringLiteral("AppPath"), folder);
   settings.Set(QStringLiteral("Settings"), QStringLiteral("LastUsedVersion"), QStringLiteral("0.9"));
 

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
 
   QTemporaryDir folder;
-  SettingsStore settings(folder.filePath(QStringLiteral("VexaFE.ini")));
+  IniSettingsStore settings(folder.filePath(QStringLiteral("VexaFE.ini")));
   NullPlatform platform;
   DialogContext context;
   context.AppPath = folder.path() + QLatin1Char('/');

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   const QString output = appPath + QStringLiteral("output.txt");
   const QString bare = root.path() + QStringLiteral("/bare.txt");
 
-  SettingsStore settings(root.path() + QStringLiteral("/VexaFE.ini"));
+  IniSettingsStore settings(root.path() + QStringLiteral("/VexaFE.ini"));
   settings.Set(QStringLiteral("Settings"), QStringLiteral("AppPath"), appPath);
   NullPlatform platform;
   formMain window(settings, platform, Layout::Wide);

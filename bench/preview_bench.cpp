@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   WriteLargeJpeg(odd, Qt::blue);
   std::printf("picture: 4000 x 3000 JPEG, %lld bytes\n", static_cast<long long>(QFileInfo(even).size()));
 
-  SettingsStore settings(root.path() + "/config/VexaFE.ini");
+  IniSettingsStore settings(root.path() + "/config/VexaFE.ini");
   settings.Set("Settings", "AppPath", appPath);
   settings.Set("Settings", "LastUsedVersion", "1.1");
   NullPlatform platform;

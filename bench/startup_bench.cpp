@@ -65,7 +65,7 @@ QString MakeEmulatorFolder(const QTemporaryDir& root, const QString& name, int f
 
 // The window built, its start-up run, shown and drawn; the seconds it took.
 double WindowStartSeconds(const QString& settingsPath) {
-  SettingsStore settings(settingsPath);
+  IniSettingsStore settings(settingsPath);
   NullPlatform platform;
   const auto begin = std::chrono::steady_clock::now();
   {
@@ -79,7 +79,7 @@ double WindowStartSeconds(const QString& settingsPath) {
 
 QString MakeSettings(const QTemporaryDir& root, const QString& name, const QString& app) {
   const QString path = root.path() + u'/' + name + QStringLiteral(".ini");
-  SettingsStore settings(path);
+  IniSettingsStore settings(path);
   settings.Set(QStringLiteral("Settings"), QStringLiteral("AppPath"), app);
   settings.Set(QStringLiteral("Settings"), QStringLiteral("ListAvailableGames"), QStringLiteral("1"));
   settings.Sync();

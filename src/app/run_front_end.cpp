@@ -30,10 +30,10 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
                                          layout == Layout::Wide ? QStringLiteral("VexaFE2") : QStringLiteral("VexaFE"));
   if (!instance->TryAcquire()) return 0;
 
-  SettingsStore settings;
+  const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
   std::unique_ptr<Platform> platform = CreatePlatform();
   std::unique_ptr<Joysticks> joysticks = CreateJoysticks();
-  formMain window(settings, *platform, layout);
+  formMain window(*settings, *platform, layout);
   window.SetJoysticks(joysticks.get());
   window.Load();
   if (const QScreen* screen = window.screen()) {

@@ -16,9 +16,6 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace vexa {
 
@@ -149,56 +146,50 @@ QString TakeLock(QLockFile& lock, const QString& path, int waitMs) {
   }
 }
 
-#ifdef _WIN32
-// The registry keeps the settings as the VB runtime's SaveSetting did: a key
-// per section under this one, each setting a REG_SZ value named as it stands,
-// "/" and "\" included.
-std::wstring RegistryKey(const QString& section) {
-  return (QStringLiteral("Software\\VB and VBA Program Settings\\VexaFE\\") + section).toStdWString();
-}
-
-std::optional<QString> RegistryRead(const QString& section, const QString& key) {
-  const std::wstring subkey = RegistryKey(section);
-  const std::wstring name = key.toStdWString();
-  const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
-  DWORD bytes = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, subkey.c_str(), name.c_str(), flags, nullptr, nullptr, &bytes) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-  bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  if (RegGetValueW(HKEY_CURRENT_USER, subkey.c_str(), name.c_str(), flags, nullptr, text.data(), &bytes) !=
-      ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  return QString::fromWCharArray(text.c_str());  // up to the terminating zero
-}
-
-bool RegistryWrite(const QString& section, const QString& key, const QString& value) {
-  const std::wstring subkey = RegistryKey(section);
-  const std::wstring name = key.toStdWString();
-  const std::wstring data = value.toStdWString();
-  return RegSetKeyValueW(HKEY_CURRENT_USER, subkey.c_str(), name.c_str(), REG_SZ, data.c_str(),
-                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-}
-#endif
 
 }  // namespace
 
-SettingsStore::SettingsStore() {
-#ifdef _WIN32
-  registry_ = true;
-#else
-  iniPath_ = DefaultIniPath();
-  load();
-#endif
-}
-
-SettingsStore::SettingsStore(const QString& iniPath) : iniPath_(iniPath) { load(); }
-
 SettingsStore::~SettingsStore() = default;
 
-SettingsStore::Stamp SettingsStore::StampOf(const QString& path) {
+QString SettingsStore::Get(const QString& section, const QString& key, const QString& defaultValue) const {
+  const QString result = Read(section, key).value_or(defaultValue);
+  seen_.insert(Id(section, key), result);
+  return result;
+}
+
+std::optional<QString> SettingsStore::Find(const QString& section, const QString& key) const {
+  std::optional<QString> result = Read(section, key);
+  seen_.insert(Id(section, key), result);
+  return result;
+}
+
+std::optional<double> SettingsStore::GetNumber(const QString& section, const QString& key,
+                                               double defaultValue) const {
+  const std::optional<QString> text = Read(section, key);
+  // What the caller was given, for telling a later Set of the same value from a change.
+  seen_.insert(Id(section, key), text.value_or(NumberText(defaultValue)));
+  if (!text) return defaultValue;
+  if (!HasLeadingNumber(*text)) return std::nullopt;
+  return ParseLeadingNumber(*text);
+}
+
+void SettingsStore::Set(const QString& section, const QString& key, const QString& value) {
+  const QString stored = Storable(value);
+  const QString id = Id(section, key);
+  bool ifMissing = false;
+  if (!ChangePending(section, key)) {
+    const auto seen = seen_.constFind(id);
+    ifMissing = seen != seen_.cend() ? *seen == stored : Read(section, key) == stored;
+  }
+  seen_.insert(id, stored);
+  Write(section, key, stored, ifMissing);
+}
+
+IniSettingsStore::IniSettingsStore(const QString& iniPath) : iniPath_(iniPath) { load(); }
+
+IniSettingsStore::~IniSettingsStore() = default;
+
+IniSettingsStore::Stamp IniSettingsStore::StampOf(const QString& path) {
   Stamp stamp;
 #ifdef Q_OS_UNIX
   struct stat st {};
@@ -218,7 +209,7 @@ SettingsStore::Stamp SettingsStore::StampOf(const QString& path) {
   return stamp;
 }
 
-void SettingsStore::load() {
+void IniSettingsStore::load() {
   // A settings file we cannot take in is left alone: not read, not written over.
   const auto setAside = [this](const char* why) {
     writable_ = false;
@@ -246,7 +237,7 @@ void SettingsStore::load() {
   }
 }
 
-FileRead SettingsStore::reload(bool toWrite) const {
+FileRead IniSettingsStore::reload(bool toWrite) const {
   const Stamp stamp = StampOf(iniPath_);
   QByteArray bytes;
   const FileRead read = ReadRegularFile(iniPath_, &bytes);
@@ -260,16 +251,16 @@ FileRead SettingsStore::reload(bool toWrite) const {
   return read;
 }
 
-void SettingsStore::refreshIfChanged() const {
+void IniSettingsStore::refreshIfChanged() const {
   // The file as it was at the start stays the program's view when it could not
-  // be taken in then; and the registry is always current.
-  if (registry_ || !writable_) return;
+  // be taken in then.
+  if (!writable_) return;
   if (StampOf(iniPath_) == stamp_) return;
   // A file that cannot be read now, or is no regular file, leaves what was read before.
   reload();
 }
 
-void SettingsStore::parse(const QByteArray& bytes) const {
+void IniSettingsStore::parse(const QByteArray& bytes) const {
   encoding_ = TextEncoding::Utf8;
   const QString text = bytes.isEmpty() ? QString() : DecodeText(bytes, &encoding_);
   // A new file, or one of plain ASCII, is written in UTF-8 on every system.
@@ -302,7 +293,7 @@ void SettingsStore::parse(const QByteArray& bytes) const {
   }
 }
 
-SettingsStore::Line* SettingsStore::find(const QString& escapedSection, const QString& escapedKey) const {
+IniSettingsStore::Line* IniSettingsStore::find(const QString& escapedSection, const QString& escapedKey) const {
   // The last of repeated sections or keys wins, as in other INI readers.
   for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
     if (s->name != escapedSection) continue;
@@ -313,7 +304,7 @@ SettingsStore::Line* SettingsStore::find(const QString& escapedSection, const QS
   return nullptr;
 }
 
-void SettingsStore::apply(const Change& change) const {
+void IniSettingsStore::apply(const Change& change) const {
   const QString lineText = FileKey(change.key) + u'=' + change.value;
   if (Line* existing = find(change.section, change.key)) {
     // A line that already says so stays as it is written.
@@ -333,83 +324,44 @@ void SettingsStore::apply(const Change& change) const {
   lines.insert(at, Line{lineText, change.key, change.value, true});
 }
 
-std::optional<QString> SettingsStore::value(const QString& section, const QString& key) const {
-#ifdef _WIN32
-  if (registry_) return RegistryRead(section, key);
-#endif
+std::optional<QString> IniSettingsStore::Read(const QString& section, const QString& key) const {
   refreshIfChanged();
   const Line* line = find(EscapeKey(section), EscapeKey(key));
   if (!line) return std::nullopt;
   return line->value;
 }
 
-QString SettingsStore::Get(const QString& section, const QString& key, const QString& defaultValue) const {
-  const QString result = value(section, key).value_or(defaultValue);
-  seen_.insert(Id(EscapeKey(section), EscapeKey(key)), result);
-  return result;
-}
+QString IniSettingsStore::Storable(const QString& value) const { return OneLine(value); }
 
-std::optional<QString> SettingsStore::Find(const QString& section, const QString& key) const {
-  std::optional<QString> result = value(section, key);
-  seen_.insert(Id(EscapeKey(section), EscapeKey(key)), result);
-  return result;
-}
-
-void SettingsStore::Set(const QString& section, const QString& key, const QString& value) {
+bool IniSettingsStore::ChangePending(const QString& section, const QString& key) const {
   const QString escapedSection = EscapeKey(section);
   const QString escapedKey = EscapeKey(key);
-  const QString id = Id(escapedSection, escapedKey);
-  // A line end in a value would start a line of its own.
-  const QString stored = registry_ ? value : OneLine(value);
+  return std::any_of(changes_.begin(), changes_.end(), [&](const Change& c) {
+    return c.section == escapedSection && c.key == escapedKey && !c.ifMissing;
+  });
+}
+
+void IniSettingsStore::Write(const QString& section, const QString& key, const QString& value, bool ifMissing) {
+  const QString escapedSection = EscapeKey(section);
+  const QString escapedKey = EscapeKey(key);
   auto change = std::find_if(changes_.begin(), changes_.end(), [&](const Change& c) {
     return c.section == escapedSection && c.key == escapedKey;
   });
-  bool ifMissing = false;
-  if (change == changes_.end() || change->ifMissing) {
-    const auto seen = seen_.constFind(id);
-    ifMissing = seen != seen_.cend() ? *seen == stored : this->value(section, key) == stored;
-  }
-  seen_.insert(id, stored);
-#ifdef _WIN32
-  if (registry_) {
-    // The registry keeps each value on its own: writing it is all there is.
-    // One that fails is told at the next Sync.
-    if (ifMissing && RegistryRead(section, key)) return;
-    if (!RegistryWrite(section, key, stored)) registryFailed_ = true;
-    return;
-  }
-#endif
   // A key first set unchanged and changed now takes the place of a change made now.
   if (change != changes_.end() && change->ifMissing != ifMissing) {
     changes_.erase(change);
     change = changes_.end();
   }
-  if (change != changes_.end()) change->value = stored;
-  else changes_.append(Change{escapedSection, escapedKey, stored, ifMissing});
-  if (!ifMissing) apply(Change{escapedSection, escapedKey, stored});
+  if (change != changes_.end()) change->value = value;
+  else changes_.append(Change{escapedSection, escapedKey, value, ifMissing});
+  if (!ifMissing) apply(Change{escapedSection, escapedKey, value});
 }
 
-bool SettingsStore::HasChanges() const {
+bool IniSettingsStore::HasChanges() const {
   return std::any_of(changes_.begin(), changes_.end(), [](const Change& c) { return !c.ifMissing; });
 }
 
-std::optional<double> SettingsStore::GetNumber(const QString& section, const QString& key,
-                                               double defaultValue) const {
-  const std::optional<QString> text = value(section, key);
-  // What the caller was given, for telling a later Set of the same value from a change.
-  seen_.insert(Id(EscapeKey(section), EscapeKey(key)), text.value_or(NumberText(defaultValue)));
-  if (!text) return defaultValue;
-  if (!HasLeadingNumber(*text)) return std::nullopt;
-  return ParseLeadingNumber(*text);
-}
-
-bool SettingsStore::Sync(QString* error, int lockWaitMs) {
-  if (registry_) {
-    if (!registryFailed_) return true;
-    registryFailed_ = false;
-    if (error) *error = QStringLiteral("The settings could not be saved in the registry.");
-    return false;
-  }
+bool IniSettingsStore::Sync(QString* error, int lockWaitMs) {
   if (changes_.isEmpty() || !writable_) return true;
   const auto fail = [&](const QString& reason) {
     if (error) {
@@ -452,16 +404,6 @@ bool SettingsStore::Sync(QString* error, int lockWaitMs) {
   stamp_ = StampOf(iniPath_);
   changes_.clear();
   return true;
-}
-
-QString SettingsStore::DefaultIniPath() {
-#ifdef _WIN32
-  return {};
-#else
-  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
-  return base + QStringLiteral("/VexaFE/VexaFE.ini");
-#endif
 }
 
 }  // namespace vexa

@@ -2,15 +2,18 @@
 // The front end's per-user settings: text values addressed by section and key
 // under the application name "VexaFE", each read with a default.
 //
-// Windows: HKEY_CURRENT_USER\Software\VB and VBA Program Settings\VexaFE\<section>,
-// where earlier front ends of this name kept theirs. Elsewhere: the INI file
+// SettingsStore is what every store does with what the program reads and sets;
+// where the values are kept is a store of its own. The platform layer picks
+// the user's store: on Windows the registry, under
+// HKEY_CURRENT_USER\Software\VB and VBA Program Settings\VexaFE\<section>,
+// where earlier front ends of this name kept theirs; elsewhere the INI file
 // VexaFE/VexaFE.ini under the per-user configuration folder
 // ($XDG_CONFIG_HOME, default ~/.config), one INI section per settings section.
 //
-// The INI file is read and written by the store itself, one "key=value" a line:
-// a value is everything after the first "=", kept exactly as written (by hand
-// or by the program), so paths with ",", ";", quotes or backslashes stay whole.
-// Lines the store does not change are written back as they were.
+// The INI file is read and written by IniSettingsStore itself, one "key=value"
+// a line: a value is everything after the first "=", kept exactly as written
+// (by hand or by the program), so paths with ",", ";", quotes or backslashes
+// stay whole. Lines the store does not change are written back as they were.
 //
 // Both programs of the front end may run at once on the same file. Each store
 // keeps only the keys its own program changed since it read them; a write takes
@@ -39,11 +42,8 @@ namespace vexa {
 
 class SettingsStore {
  public:
-  // The user's own store.
-  SettingsStore();
-  // An INI store at the given file (tests, and the rare user who wants another).
-  explicit SettingsStore(const QString& iniPath);
-  ~SettingsStore();
+  SettingsStore() = default;
+  virtual ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -54,7 +54,7 @@ class SettingsStore {
   std::optional<QString> Find(const QString& section, const QString& key) const;
   // A value equal to the one this program last read or wrote for the key is no
   // change: the other program may have changed it since. It is written only
-  // where the file has no such key when the store writes.
+  // where the store has no such key when it writes.
   void Set(const QString& section, const QString& key, const QString& value);
   // The stored text read by the leading-number rule; the default when the key is
   // missing; no value when the stored text is no number (the caller skips its step).
@@ -65,21 +65,62 @@ class SettingsStore {
   static constexpr int kLockWaitMs = 5000;
   static constexpr int kShutDownLockWaitMs = 20000;
 
-  // Writes this program's changes to disk, keeping every other key as the file
-  // now holds it. False when they could not be written; then `error` names the
-  // file and says why (and what holds its lock, when that is why), and the
+  // Writes this program's changes, keeping every other key as the store now
+  // holds it. False when they could not be written; then `error` says where
+  // and why (and what holds the file's lock, when that is why), and the
   // changes are kept for the next Sync.
-  bool Sync(QString* error = nullptr, int lockWaitMs = kLockWaitMs);
+  virtual bool Sync(QString* error = nullptr, int lockWaitMs = kLockWaitMs) = 0;
   // True while there are changes that Sync has not written.
-  bool HasChanges() const;
+  virtual bool HasChanges() const = 0;
 
-  // What the user should be told about the store at start-up: the settings file
-  // was something other than a regular file (a fifo, a device), so it was taken
-  // as missing and will not be written. Empty when all is well.
-  QString StartupProblem() const { return startupProblem_; }
+  // What the user should be told about the store at start-up (a settings file
+  // that could not be taken in, so this session's settings will not be saved).
+  // Empty when all is well.
+  virtual QString StartupProblem() const { return {}; }
 
-  // Where the INI store of this user lives (empty on Windows).
-  static QString DefaultIniPath();
+ protected:
+  // The stored text of a key; none when it is missing.
+  virtual std::optional<QString> Read(const QString& section, const QString& key) const = 0;
+  // Keeps `value` (as Storable made it). `ifMissing`: it is what this program
+  // last saw, no change, so it only fills a key the store lacks when it writes.
+  virtual void Write(const QString& section, const QString& key, const QString& value, bool ifMissing) = 0;
+  // True while a change of the key (not a value set unchanged) waits for Sync.
+  virtual bool ChangePending(const QString& section, const QString& key) const {
+    (void)section;
+    (void)key;
+    return false;
+  }
+  // A value as the store can keep it.
+  virtual QString Storable(const QString& value) const { return value; }
+
+ private:
+  static QString Id(const QString& section, const QString& key) { return section + u'\n' + key; }
+
+  // The value this program last read or wrote per key: what a Set is compared
+  // with. A key read while missing holds the default given; one read missing
+  // through Find holds none.
+  mutable QHash<QString, std::optional<QString>> seen_;
+};
+
+// The settings in an INI file (see above).
+class IniSettingsStore : public SettingsStore {
+ public:
+  explicit IniSettingsStore(const QString& iniPath);
+  ~IniSettingsStore() override;
+
+  bool Sync(QString* error = nullptr, int lockWaitMs = kLockWaitMs) override;
+  bool HasChanges() const override;
+  // The settings file was something other than a regular file (a fifo, a
+  // device) or could not be read, so it was taken as missing and will not be
+  // written.
+  QString StartupProblem() const override { return startupProblem_; }
+
+ protected:
+  std::optional<QString> Read(const QString& section, const QString& key) const override;
+  void Write(const QString& section, const QString& key, const QString& value, bool ifMissing) override;
+  bool ChangePending(const QString& section, const QString& key) const override;
+  // A line end in a value would start a line of its own.
+  QString Storable(const QString& value) const override;
 
  private:
   struct Line {
@@ -120,11 +161,7 @@ class SettingsStore {
   void parse(const QByteArray& bytes) const;
   void apply(const Change& change) const;
   Line* find(const QString& section, const QString& key) const;
-  std::optional<QString> value(const QString& section, const QString& key) const;
-  static QString Id(const QString& section, const QString& key) { return section + u'\n' + key; }
 
-  bool registry_ = false;  // the Windows registry; the INI members are unused then
-  bool registryFailed_ = false;  // a registry write failed since the last Sync
   QString iniPath_;
   mutable TextEncoding encoding_ = TextEncoding::Utf8;
 #ifdef _WIN32
@@ -134,10 +171,6 @@ class SettingsStore {
 #endif
   mutable QList<Section> sections_;
   mutable Stamp stamp_;
-  // The value this program last read or wrote per key (escaped section and key):
-  // what a Set is compared with. A key read while missing holds the default given.
-  // A key read missing through Find holds none.
-  mutable QHash<QString, std::optional<QString>> seen_;
   // This program's changes not yet written, in the order they were made, and
   // the values set unchanged, for a file that lacks them.
   QList<Change> changes_;

@@ -32,6 +32,7 @@ class Joysticks;
 class Platform;
 class SettingsStore;
 struct EmulatorStart;
+struct Started;
 struct PadInput;
 struct OutputSummary;
 
@@ -196,7 +197,7 @@ class formMain : public QMainWindow, public SetupHost {
   // The output read by the last pass; tells whether a close was asked for meanwhile.
   OutputSummary WaitForSignsOfLife(bool* closeRequested);
   // Starts the emulator (or the trainer); a failure is reported with the system's reason.
-  bool StartProgram(const EmulatorStart& start);
+  Started StartProgram(const EmulatorStart& start);
 
   // Reading the joysticks or not, by the switch and whether the front end is in front.
   void UpdateJoystickReading();

@@ -112,15 +112,15 @@ void formMain::ConnectPlay() {
   new EnterPresses(this, Command1);
 }
 
-bool formMain::StartProgram(const EmulatorStart& start) {
+Started formMain::StartProgram(const EmulatorStart& start) {
   QString reason;
-  if (platform_.StartEmulator(start, &reason)) return true;
+  if (const Started started = platform_.StartEmulator(start, &reason)) return started;
   QMessageBox box(QMessageBox::Information, QString(kProgramTitle),
                   QStringLiteral("The program '%1' could not be started:\n%2").arg(start.program, reason),
                   QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
-  return false;
+  return {};
 }
 
 void formMain::Play() {
@@ -145,25 +145,15 @@ void formMain::Play() {
   start.arguments = EmulatorArguments(plan);
   start.argumentText = ArgumentText(plan);
   start.workingFolder = AppPath;
-#ifdef _WIN32
-  // Only the command interpreter runs the batch file, and only it sends the
-  // emulator's output to the file there.
-  const QString batchPath = AppPath + QStringLiteral("VexaFE.bat");
-  DeleteFileQuiet(batchPath);
-  const bool outputCaptured =
-      WriteFileAtomic(batchPath, BatchFileBytes(emulatorPath_, plan)) && FileExists(batchPath);
-  if (outputCaptured) start.batchFile = batchPath;
-#else
-  // The emulator is started itself, its output going straight to the file.
-  const bool outputCaptured = true;
-#endif
-  if (outputCaptured) start.outputFile = outputPath;
+  start.batchText = BatchFileBytes(emulatorPath_, plan);
+  start.outputFile = outputPath;
   // Nothing runs: neither wait nor hand over for a game that did not start.
-  if (!StartProgram(start)) return;
+  const Started started = StartProgram(start);
+  if (!started) return;
 
-  // Without the batch file there is no output to watch: hand over at once.
+  // With no output to watch, hand over at once.
   bool closeRequested = false;
-  if (outputCaptured) {
+  if (started.outputCaptured) {
     const OutputSummary output = WaitForSignsOfLife(&closeRequested);
     if (output.reportsError) {
       const ErrorReport report = ReportOfOutput(output);

@@ -24,9 +24,9 @@ namespace vexa {
 
 namespace {
 
-bool Fail(QString* error, const QString& reason) {
+Started Fail(QString* error, const QString& reason) {
   if (error) *error = reason;
-  return false;
+  return {};
 }
 
 #ifdef _WIN32
@@ -62,7 +62,7 @@ struct SpawnSetup {
 
 }  // namespace
 
-bool StartDirectly(const EmulatorStart& start, QString* error) {
+Started StartDirectly(const EmulatorStart& start, QString* error) {
   if (start.program.isEmpty()) return Fail(error, QStringLiteral("No program was named."));
   // Absolute, so that neither the PATH nor the new working folder changes
   // which program runs.
@@ -77,7 +77,7 @@ bool StartDirectly(const EmulatorStart& start, QString* error) {
   process.setStandardInputFile(QProcess::nullDevice());
   if (!start.outputFile.isEmpty()) process.setStandardOutputFile(start.outputFile, QIODevice::Truncate);
   if (!process.startDetached()) return Fail(error, Reason(process.errorString()));
-  return true;
+  return {true, !start.outputFile.isEmpty()};
 #else
   if (IsWindowsProgram(program)) {
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
@@ -133,7 +133,7 @@ bool StartDirectly(const EmulatorStart& start, QString* error) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
-  return true;
+  return {true, !start.outputFile.isEmpty()};
 #endif
 }
 

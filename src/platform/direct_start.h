@@ -11,8 +11,8 @@ namespace vexa {
 // start.workingFolder, detached; standard output goes to a new
 // start.outputFile when one is given. Outside Windows a program whose file
 // begins with "MZ" runs through wine, and is not started when wine is not on
-// the PATH. False when the program could not be started; `error`, when given,
-// then receives the reason.
-bool StartDirectly(const EmulatorStart& start, QString* error = nullptr);
+// the PATH. Not running when the program could not be started; `error`, when
+// given, then receives the reason.
+Started StartDirectly(const EmulatorStart& start, QString* error = nullptr);
 
 }  // namespace vexa

@@ -17,19 +17,32 @@
 
 namespace vexa {
 
+class SettingsStore;
+
 // The short (8.3) form of an existing path on Windows; elsewhere, and whenever
 // no short form is obtained, the path unchanged.
 QString ShortPathOf(const QString& path);
 
 // One start of the emulator for a game (or of another program of the emulator
-// folder, such as the trainer: no arguments, no batch file, no output).
+// folder, such as the trainer: no arguments, no batch text, no output).
 struct EmulatorStart {
   QString program;        // the emulator executable
   QStringList arguments;  // the game number, then the options; paths unquoted
   QString argumentText;   // the same arguments as one Windows command line (paths in double quotes)
   QString workingFolder;  // the emulator folder
-  QString batchFile;      // the batch file written for this start; empty when there is none
-  QString outputFile;     // where standard output goes; empty when it is not captured
+  // The same start as a batch file's bytes, which send the output to the file
+  // themselves; for a platform that runs the emulator through its command
+  // interpreter. Empty for a start whose output is not captured.
+  QByteArray batchText;
+  QString outputFile;     // where standard output is to go; empty when it is not captured
+};
+
+// What a start did: whether the program runs, and whether its standard output
+// goes to the start's outputFile (when it does not, nothing tells how it fares).
+struct Started {
+  bool running = false;
+  bool outputCaptured = false;
+  operator bool() const { return running; }
 };
 
 // How much of its own frame a window taken into ours keeps, in device pixels.
@@ -74,16 +87,17 @@ class Platform {
   // Starts the emulator and returns at once, without waiting for it. False when
   // nothing could be started; `error`, when given, then receives the system's
   // reason in words a user can read.
-  // Windows: with a batch file, runs it through the command interpreter,
-  // minimised and without taking the focus, in the working folder (the batch
-  // redirects the output itself); without one, opens the program with
-  // argumentText, shown normally.
+  // Windows: with batch text, writes it to "VexaFE.bat" in the working folder
+  // and runs that through the command interpreter, minimised and without
+  // taking the focus (the batch redirects the output itself); without batch
+  // text, or when the file cannot be written, opens the program with
+  // argumentText, shown normally, its output not captured.
   // Elsewhere: starts the program itself, no shell in between, with `arguments`
   // as they are, in the working folder, standard output to a new outputFile
   // when one is given. A Windows program (a file beginning with "MZ") runs
   // through wine; without wine on the PATH it is not started, and the reason
   // says that wine is needed.
-  virtual bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) = 0;
+  virtual Started StartEmulator(const EmulatorStart& start, QString* error = nullptr) = 0;
 
   // Taking another program's top-level window into one of ours (the bezel's
   // host area), and giving it back.
@@ -131,6 +145,10 @@ class Platform {
 // otherwise the null one. Call it once the application object exists.
 std::unique_ptr<Platform> CreatePlatform();
 
+// The user's settings store: the registry on Windows, elsewhere the INI file
+// under the per-user configuration folder.
+std::unique_ptr<SettingsStore> CreateSettingsStore();
+
 // The Qt platform plug-in to ask for before the application object exists:
 // "xcb" in a Wayland session that also offers X11 (XWayland), since another
 // program's X11 window can be taken only into an X11 window; empty to leave
@@ -145,7 +163,7 @@ class NullPlatform : public Platform {
  public:
   quintptr FindTopLevelWindow(const QString& title) override;
   bool ShellOpen(const QString& target) override;
-  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override;
+  Started StartEmulator(const EmulatorStart& start, QString* error = nullptr) override;
   EmbeddedFrame EmbeddedWindowFrame() override;
   bool EmbedWindow(quintptr window, quintptr host) override;
   bool MoveEmbeddedWindow(quintptr window, const QRect& place) override;
@@ -156,6 +174,7 @@ class NullPlatform : public Platform {
 
 #ifdef _WIN32
 std::unique_ptr<Platform> CreateWin32Platform();
+std::unique_ptr<SettingsStore> CreateRegistrySettingsStore();
 #else
 // Talks to the X server named by DISPLAY through libxcb.
 std::unique_ptr<Platform> CreateX11Platform();  // null when no X server answers

@@ -1,5 +1,6 @@
 // Which platform objects the front end gets: by the window system Qt runs on
 // and by what the build has.
+#include "common/settings_store.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 
@@ -7,6 +8,7 @@
 #include "platform/sdl/sdl_joysticks.h"
 #endif
 
+#include <QDir>
 #include <QGuiApplication>
 
 namespace vexa {
@@ -21,6 +23,16 @@ std::unique_ptr<Platform> CreatePlatform() {
     if (auto x11 = CreateX11Platform()) return x11;
   }
   return std::make_unique<NullPlatform>();
+#endif
+}
+
+std::unique_ptr<SettingsStore> CreateSettingsStore() {
+#ifdef _WIN32
+  return CreateRegistrySettingsStore();
+#else
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+  return std::make_unique<IniSettingsStore>(base + QStringLiteral("/VexaFE/VexaFE.ini"));
 #endif
 }
 

@@ -52,14 +52,14 @@ TEST(SettingsStore, AnyKeyAndValueRoundTrips) {
       "a\\b", "//lead", "trail/", "a//b", "%2F", " spaced ", "=", "x=y", "[BG]", ";semi", "#hash",
       "@Variant(x)", "a, b", "\"quoted\"", "uni\u00e9\u4e2d", "tab\there", "", "Settings/Size"};
   {
-    SettingsStore s(path);
+    IniSettingsStore s(path);
     for (const QString& t : texts) {
       if (!t.isEmpty()) s.Set("BG", t, "value of " + t);
       s.Set("BG", "v" + QString::number(texts.indexOf(t)), t);
     }
     s.Sync();
   }
-  SettingsStore again(path);
+  IniSettingsStore again(path);
   for (const QString& t : texts) {
     if (!t.isEmpty()) EXPECT_EQ(again.Get("BG", t, "missing"), "value of " + t) << t.toStdString();
     EXPECT_EQ(again.Get("BG", "v" + QString::number(texts.indexOf(t)), "missing"), t) << t.toStdString();
@@ -98,7 +98,7 @@ TEST(SettingsStore, ValuesAreKeptVerbatim) {
   file += "\n[Other]\nkeep = this\n";
   WriteAll(path, file);
   {
-    SettingsStore s(path);
+    IniSettingsStore s(path);
     EXPECT_EQ(s.Get("Settings", "AppPath", "none"), "/home/me/Games, old/vexa/");
     for (int i = 0; i < values.size(); ++i) {
       EXPECT_EQ(s.Get("Settings", "v" + QString::number(i), "none"), values[i]) << i;
@@ -113,11 +113,11 @@ TEST(SettingsStore, ValuesAreKeptVerbatim) {
   }
   // By the program: every value comes back as it was set.
   {
-    SettingsStore s(path);
+    IniSettingsStore s(path);
     for (int i = 0; i < values.size(); ++i) s.Set("Written", "w" + QString::number(i), values[i]);
     ASSERT_TRUE(s.Sync());
   }
-  SettingsStore again(path);
+  IniSettingsStore again(path);
   for (int i = 0; i < values.size(); ++i) {
     EXPECT_EQ(again.Get("Written", "w" + QString::number(i), "none"), values[i]) << i;
   }
@@ -128,7 +128,7 @@ TEST(SettingsStore, KeysAreEscapedAsBefore) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
   {
-    SettingsStore s(path);
+    IniSettingsStore s(path);
     s.Set("Settings", "AppPath", "/emu/");
     s.Set("Bezel", "40 Xevious 3D/G (JP) Ver. A", "1");
     ASSERT_TRUE(s.Sync());
@@ -144,7 +144,7 @@ TEST(SettingsStore, AWindows1252FileStaysSo) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
   WriteAll(path, "[Settings]\r\nAppPath=/roms/caf\xe9/\r\n");
-  SettingsStore s(path);
+  IniSettingsStore s(path);
   EXPECT_EQ(s.Get("Settings", "AppPath", ""), u"/roms/caf\u00e9/"_qs);
   s.Set("Settings", "Close", "1");
   ASSERT_TRUE(s.Sync());
@@ -156,7 +156,7 @@ TEST(SettingsStore, AFifoIsTakenAsMissingAndNotWritten) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
   ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-  SettingsStore s(path);  // would block for ever if it opened the fifo
+  IniSettingsStore s(path);  // would block for ever if it opened the fifo
   EXPECT_TRUE(s.StartupProblem().contains(path)) << s.StartupProblem().toStdString();
   EXPECT_EQ(s.Get("Settings", "AppPath", "default"), "default");
   s.Set("Settings", "AppPath", "/emu/");
@@ -164,7 +164,7 @@ TEST(SettingsStore, AFifoIsTakenAsMissingAndNotWritten) {
   EXPECT_TRUE(s.Sync());  // the user was told at start
   EXPECT_FALSE(QFileInfo(path).isFile());
 
-  SettingsStore fine(dir.path() + "/other.ini");
+  IniSettingsStore fine(dir.path() + "/other.ini");
   EXPECT_TRUE(fine.StartupProblem().isEmpty());
 }
 #endif
@@ -177,7 +177,7 @@ TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
   WriteAll(readOnly, "[Settings]\nClose=0\n");
   QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
   for (const QString& path : {folder, readOnly}) {
-    SettingsStore s(path);
+    IniSettingsStore s(path);
     EXPECT_TRUE(s.StartupProblem().isEmpty());
     s.Set("Settings", "Close", "1");
     QString error;
@@ -204,8 +204,8 @@ class TwoStores : public ::testing::Test {
 // The program that closes last writes only what it changed, not the whole
 // snapshot it read at its start.
 TEST_F(TwoStores, AWriteKeepsWhatTheOtherProgramWroteSince) {
-  SettingsStore compact(path);
-  SettingsStore wide(path);
+  IniSettingsStore compact(path);
+  IniSettingsStore wide(path);
   // What the compact program reads at its start.
   EXPECT_EQ(compact.GetNumber("Settings", "LastUsedGame", 0), 3);
   EXPECT_EQ(compact.GetNumber("Settings", "Close", 0), 0);
@@ -236,8 +236,8 @@ TEST_F(TwoStores, AWriteKeepsWhatTheOtherProgramWroteSince) {
 }
 
 TEST_F(TwoStores, AReadSeesTheOtherProgramsWriteAndKeepsOwnChanges) {
-  SettingsStore compact(path);
-  SettingsStore wide(path);
+  IniSettingsStore compact(path);
+  IniSettingsStore wide(path);
   EXPECT_EQ(compact.GetNumber("Settings", "ListAvailableGames", 0), 0);
   compact.Set("Settings", "Close", "1");  // not written yet
 
@@ -251,7 +251,7 @@ TEST_F(TwoStores, AReadSeesTheOtherProgramsWriteAndKeepsOwnChanges) {
   // Having seen the new value, setting it again is no change of this program.
   compact.Set("Settings", "ListAvailableGames", "1");
   ASSERT_TRUE(compact.Sync());
-  SettingsStore later(path);
+  IniSettingsStore later(path);
   EXPECT_EQ(later.Get("Settings", "ListAvailableGames", ""), "1");
   EXPECT_EQ(later.Get("Settings", "Close", ""), "1");
   EXPECT_FALSE(compact.HasChanges());
@@ -259,7 +259,7 @@ TEST_F(TwoStores, AReadSeesTheOtherProgramsWriteAndKeepsOwnChanges) {
 
 // The other program's file keeps its encoding and line ends when this one writes.
 TEST_F(TwoStores, TheFileOnDiskDecidesEncodingAndLineEnds) {
-  SettingsStore compact(path);
+  IniSettingsStore compact(path);
   EXPECT_EQ(compact.Get("Settings", "AppPath", ""), "/emu/");
   WriteAll(path, "[Settings]\r\nAppPath=/roms/caf\xe9/\r\nClose=0\r\n");
   compact.Set("Settings", "Close", "1");
@@ -271,7 +271,7 @@ TEST_F(TwoStores, TheFileOnDiskDecidesEncodingAndLineEnds) {
 TEST_F(TwoStores, WritesAtTheSameTimeLoseNothing) {
   constexpr int kWrites = 15;
   const auto writer = [this](const char* prefix) {
-    SettingsStore store(path);
+    IniSettingsStore store(path);
     // Taken in although the other one may be replacing it just then.
     EXPECT_TRUE(store.StartupProblem().isEmpty()) << store.StartupProblem().toStdString();
     for (int i = 0; i < kWrites; ++i) {
@@ -284,7 +284,7 @@ TEST_F(TwoStores, WritesAtTheSameTimeLoseNothing) {
   std::thread b(writer, "b");
   a.join();
   b.join();
-  SettingsStore after(path);
+  IniSettingsStore after(path);
   for (int i = 0; i < kWrites; ++i) {
     EXPECT_EQ(after.Get("BG", QString("a %1").arg(i), "lost"), QString::number(i));
     EXPECT_EQ(after.Get("BG", QString("b %1").arg(i), "lost"), QString::number(i));
@@ -295,7 +295,7 @@ TEST_F(TwoStores, WritesAtTheSameTimeLoseNothing) {
 // A write waits for the other program's write to end; one that never ends is
 // reported, and the change stays for the next write.
 TEST_F(TwoStores, AWriteWaitsForTheLock) {
-  SettingsStore store(path);
+  IniSettingsStore store(path);
   store.Set("Settings", "Close", "1");
   QLockFile other(path + ".lock");
   ASSERT_TRUE(other.tryLock(0));
@@ -324,7 +324,7 @@ TEST(SettingsStore, WhatCountsAsAChange) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
   WriteAll(path, "[Settings]\nClose=1\n");
-  SettingsStore s(path);
+  IniSettingsStore s(path);
   EXPECT_EQ(s.Get("Settings", "Close", "0"), "1");
   EXPECT_EQ(s.Get("Settings", "Bezel", "0"), "0");
   EXPECT_EQ(s.GetNumber("Settings", "GameSetting", 1), 1);
@@ -346,8 +346,8 @@ TEST(SettingsStore, WhatCountsAsAChange) {
 // A value set as it was read is nobody's change: written where the file on
 // disk lacks the key, left alone where the other program wrote it meanwhile.
 TEST_F(TwoStores, AValueSetUnchangedFillsOnlyAKeyTheFileLacks) {
-  SettingsStore compact(path);
-  SettingsStore wide(path);
+  IniSettingsStore compact(path);
+  IniSettingsStore wide(path);
   for (SettingsStore* s : {&compact, &wide}) {
     EXPECT_EQ(s->GetNumber("Settings", "Close", 0), 0);
     EXPECT_EQ(s->GetNumber("Settings", "Bezel", 0), 0);
@@ -413,7 +413,7 @@ TEST_F(TwoStores, ALockIsBrokenOnlyWhenNoLiveProgramHoldsIt) {
   };
   for (const LockCase& c : cases) {
     const QString lock = path + ".lock";
-    SettingsStore store(path);
+    IniSettingsStore store(path);
     store.Set("Settings", "Close", "1");
     c.make(lock);
     QElapsedTimer clock;
@@ -438,7 +438,7 @@ TEST_F(TwoStores, ALockIsBrokenOnlyWhenNoLiveProgramHoldsIt) {
 
 // The other program stopped in the middle of its write: waited for, then named.
 TEST_F(TwoStores, ALockALiveProgramHoldsIsWaitedForAndNamed) {
-  SettingsStore store(path);
+  IniSettingsStore store(path);
   store.Set("Settings", "Close", "1");
   QLockFile other(path + ".lock");
   ASSERT_TRUE(other.tryLock(0));
@@ -504,7 +504,7 @@ TEST(SettingsStore, AFifoSwappedInAtStartNeverBlocks) {
   // kinds were met at a start, within reason.
   const QDeadlineTimer enough(20000);
   for (int i = 0; i < 400 || ((refused == 0 || read == 0) && !enough.hasExpired()); ++i) {
-    SettingsStore store(path);
+    IniSettingsStore store(path);
     if (store.StartupProblem().isEmpty()) {
       ++read;
       EXPECT_EQ(store.Get("Settings", "AppPath", "none"), "/emu/");

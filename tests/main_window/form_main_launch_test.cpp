@@ -236,7 +236,7 @@ TEST_F(PlayTest, AGameStartFollowsTheSwitchesTheOtherProgramSaved) {
   ASSERT_EQ(w->UseBezel, 0);
   w->SetSwitches({/*UseBezel=*/false, /*UseGameSetting=*/true, /*CloseFrontend=*/true, /*UseJoystick=*/true});
   {
-    SettingsStore other(env.settingsPath());
+    IniSettingsStore other(env.settingsPath());
     other.Set("Settings", "Bezel", "1");
     other.Set("Settings", "Close", "0");
     ASSERT_TRUE(other.Sync());

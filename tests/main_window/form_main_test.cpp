@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, ShutDownSavesTheState) {
   w->close();
   // What the next start reads, with start-up's defaults, from the file itself. A
   // value equal to what start-up read is no change and is left as the file has it.
-  SettingsStore s(env.settingsPath());
+  IniSettingsStore s(env.settingsPath());
   EXPECT_EQ(s.Get("Settings", "LastUsedGame", "0"), "3");
   EXPECT_EQ(s.Get("Settings", "Close", "0"), "1");
   EXPECT_EQ(s.Get("Settings", "LastUsedVersion", "0.5"), "0.5");
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, ShutDownWaitsLongerForTheOtherProgramsWrite) {
   const auto atEnd = test::CloseMessageBoxes([&] { w->close(); });
   release.join();
   EXPECT_TRUE(atEnd.empty()) << atEnd.front().text.toStdString();
-  EXPECT_EQ(SettingsStore(env.settingsPath()).Get("Settings", "LastUsedGame", "?"), "3");
+  EXPECT_EQ(IniSettingsStore(env.settingsPath()).Get("Settings", "LastUsedGame", "?"), "3");
 }
 
 // What keeps the settings from being written at closing is named, and once
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, ShutDownOffersToTryAgainWhenTheSettingsCannotBeWritten) {
                       QTest::keyClick(box, retry ? Qt::Key_Return : Qt::Key_Escape);
                     });
     EXPECT_TRUE(shown.contains("a folder")) << shown.toStdString();
-    EXPECT_EQ(SettingsStore(env.settingsPath()).Get("Settings", "LastUsedGame", "?"), "3");
+    EXPECT_EQ(IniSettingsStore(env.settingsPath()).Get("Settings", "LastUsedGame", "?"), "3");
     QDir(lock).removeRecursively();
   }
 }
@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, SwitchesNotChangedHereFollowWhatTheOtherProgramSaved) {
   ASSERT_EQ(w->Switches().UseGameSetting, true);
   w->SetSwitches({/*UseBezel=*/false, /*UseGameSetting=*/false, /*CloseFrontend=*/false, /*UseJoystick=*/true});
   {
-    SettingsStore other(env.settingsPath());
+    IniSettingsStore other(env.settingsPath());
     other.Set("Settings", "Bezel", "1");
     other.Set("Settings", "Close", "1");
     other.Set("Settings", "GameSetting", "1");
@@ -338,7 +338,7 @@ TEST_F(MainWindowTest, SwitchesNotChangedHereFollowWhatTheOtherProgramSaved) {
   EXPECT_EQ(w->UseBezel, 1);
   EXPECT_EQ(w->CloseFrontend, 1);
   w->close();
-  SettingsStore after(env.settingsPath());
+  IniSettingsStore after(env.settingsPath());
   EXPECT_EQ(after.Get("Settings", "Bezel", "?"), "1");
   EXPECT_EQ(after.Get("Settings", "Close", "?"), "1");
   EXPECT_EQ(after.Get("Settings", "GameSetting", "?"), "0");
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNoRegularFileIsToldOnceAtStartUp) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
   ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-  SettingsStore settings(path);
+  IniSettingsStore settings(path);
   settings.Set("Settings", "AppPath", env.appPath());
   auto w = std::make_unique<formMain>(settings, platform, Layout::Wide);
   const auto atStart = test::CloseMessageBoxes([&] { w->Load(); });
@@ -368,7 +368,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreToldAtShutDown) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
   ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should be
-  SettingsStore settings(path);
+  IniSettingsStore settings(path);
   settings.Set("Settings", "AppPath", env.appPath());
   auto w = std::make_unique<formMain>(settings, platform, Layout::Wide);
   EXPECT_TRUE(test::CloseMessageBoxes([&] { w->Load(); }).empty());

@@ -15,7 +15,7 @@ class SpyPlatform : public NullPlatform {
     opened.append(target);
     return false;
   }
-  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
+  Started StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
     started.append(start);
     return NullPlatform::StartEmulator(start, error);
   }

@@ -10,7 +10,7 @@ namespace vexa::test {
 
 TempEnv::TempEnv() {
   QDir(root_.path()).mkpath(QStringLiteral("emu"));
-  settings_ = std::make_unique<SettingsStore>(settingsPath());
+  settings_ = std::make_unique<IniSettingsStore>(settingsPath());
 }
 
 QString TempEnv::appPath() const {

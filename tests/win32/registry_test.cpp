@@ -4,6 +4,7 @@
 // The key's values of the user running the tests are put back afterwards.
 #include "common/settings_store.h"
 #include "core/launcher/emulator.h"
+#include "platform/platform.h"
 #include "win32/win32_fixture.h"
 
 #include <QElapsedTimer>
@@ -63,7 +64,8 @@ TEST(Win32Registry, TheStoreReadsAndWritesTheKeyAsText) {
                                QStringLiteral("24 Xevious 3D/G (JP) Ver. A"), QStringLiteral("99 A\\B 100%")};
   ASSERT_EQ(Reg({"add", kKey + "\\BG", "/v", entries[1], "/t", "REG_SZ", "/d", "C:\\old.jpg", "/f"}), 0);
   {
-    SettingsStore store;
+    const std::unique_ptr<SettingsStore> registry = CreateSettingsStore();
+    SettingsStore& store = *registry;
     EXPECT_EQ(store.Get("Settings", "LastUsedGame", "0"), "3");
     EXPECT_EQ(store.GetNumber("Settings", "LastUsedGame", 0), 3.0);
     EXPECT_EQ(store.Get("Settings", "Close", "default"), "default");

@@ -52,7 +52,7 @@ class Win32Emulator {
  private:
   QTemporaryDir base_;
   QString folder_;
-  SettingsStore settings_;
+  IniSettingsStore settings_;
   std::unique_ptr<Platform> platform_;
   std::optional<WinStandIn> standIn_;
 };

@@ -94,7 +94,7 @@ TEST(X11Exit, ClosingTheWindowEndsTheProgramAtOnceWhileAPictureIsDecoded) {
     // The lock is gone with it, and what the window keeps was saved.
     InstanceLock lock(home.path() + "/runtime/VexaFE2.lock");
     EXPECT_TRUE(lock.TryLock()) << "start " << start << ": the lock is still held";
-    SettingsStore saved(ini);
+    IniSettingsStore saved(ini);
     EXPECT_EQ(saved.Get("Settings", "LastUsedGame", "missing"), "0") << "start " << start;
     EXPECT_EQ(saved.Get("Settings", "LastUsedRenderer", "missing"), "0") << "start " << start;
   }

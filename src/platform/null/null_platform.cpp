@@ -13,7 +13,7 @@ bool NullPlatform::ShellOpen(const QString& target) {
   return OpenWithDesktop(target);
 }
 
-bool NullPlatform::StartEmulator(const EmulatorStart& start, QString* error) {
+Started NullPlatform::StartEmulator(const EmulatorStart& start, QString* error) {
   return StartDirectly(start, error);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "common/files.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
@@ -38,9 +40,9 @@ QString SystemMessage(DWORD code, const QString& subject) {
   return text.remove(otherPlaceholders).simplified();
 }
 
-bool Fail(QString* error, DWORD code, const QString& subject) {
+Started Fail(QString* error, DWORD code, const QString& subject) {
   if (error) *error = SystemMessage(code, subject);
-  return false;
+  return {};
 }
 
 class Win32Platform : public Platform {
@@ -57,23 +59,32 @@ class Win32Platform : public Platform {
     return reinterpret_cast<INT_PTR>(r) > 32;
   }
 
-  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
+  Started StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
     const std::wstring folder = QDir::toNativeSeparators(start.workingFolder).toStdWString();
     const wchar_t* workingFolder = folder.empty() ? nullptr : folder.c_str();
     const std::wstring program = QDir::toNativeSeparators(start.program).toStdWString();
+    // Only the command interpreter runs the batch file, and only it sends the
+    // emulator's output to the file there. A batch file that cannot be written
+    // leaves a start of the program itself, its output not captured.
+    QString batch;
+    if (!start.batchText.isEmpty()) {
+      batch = QDir(start.workingFolder).filePath(QStringLiteral("VexaFE.bat"));
+      DeleteFileQuiet(batch);
+      if (!WriteFileAtomic(batch, start.batchText) || !FileExists(batch)) batch.clear();
+    }
     // The command interpreter starts whether or not the program is there: look first.
     const QString name = QFileInfo(start.program).fileName();
     if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(error, GetLastError(), name);
-    if (start.batchFile.isEmpty()) {
+    if (batch.isEmpty()) {
       const std::wstring parameters = start.argumentText.toStdWString();
       const HINSTANCE r = ShellExecuteW(nullptr, nullptr, program.c_str(), parameters.c_str(), workingFolder,
                                         SW_SHOWNORMAL);
       if (reinterpret_cast<INT_PTR>(r) <= 32) return Fail(error, GetLastError(), name);
-      return true;
+      return {true, false};
     }
     // The command interpreter runs the batch; /d keeps AutoRun commands out.
     const std::wstring interpreter = CommandInterpreter();
-    std::wstring commandLine = L"\"" + interpreter + L"\" /d /c " + BatchArgument(start);
+    std::wstring commandLine = L"\"" + interpreter + L"\" /d /c " + BatchArgument(start.workingFolder, batch);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -85,7 +96,7 @@ class Win32Platform : public Platform {
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return true;
+    return {true, true};
   }
 
   EmbeddedFrame EmbeddedWindowFrame() override {
@@ -166,17 +177,17 @@ class Win32Platform : public Platform {
   // would name another file: in the working folder the batch goes by its
   // plain name. Elsewhere the whole path, in the outer pair of quotes that cmd
   // strips from what follows /c.
-  static std::wstring BatchArgument(const EmulatorStart& start) {
-    const QFileInfo batch(start.batchFile);
+  static std::wstring BatchArgument(const QString& workingFolder, const QString& batchPath) {
+    const QFileInfo batch(batchPath);
     const QString name = batch.fileName();
     const bool plainName = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
       return c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'-';
     });
-    if (plainName && !start.workingFolder.isEmpty() &&
-        QDir(start.workingFolder).absolutePath().compare(batch.absolutePath(), Qt::CaseInsensitive) == 0) {
+    if (plainName && !workingFolder.isEmpty() &&
+        QDir(workingFolder).absolutePath().compare(batch.absolutePath(), Qt::CaseInsensitive) == 0) {
       return L".\\" + name.toStdWString();
     }
-    return L"\"\"" + QDir::toNativeSeparators(start.batchFile).toStdWString() + L"\"\"";
+    return L"\"\"" + QDir::toNativeSeparators(batchPath).toStdWString() + L"\"\"";
   }
 
   // %ComSpec%, else cmd.exe in the system folder.

@@ -134,7 +134,7 @@ class X11Platform : public Platform {
 
   bool ShellOpen(const QString& target) override { return OpenWithDesktop(target); }
 
-  bool StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
+  Started StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
     return StartDirectly(start, error);
   }
 

@@ -26,7 +26,7 @@ class OneKeyFile {
       file.write("[" + QString(key.section).toUtf8() + "]\n" + key.key.toString().toUtf8() + "=" + stored + "\n");
     }
     file.close();
-    store_ = std::make_unique<SettingsStore>(path());
+    store_ = std::make_unique<IniSettingsStore>(path());
   }
   QString path() const { return dir_.filePath(QStringLiteral("VexaFE.ini")); }
   SettingsStore& store() { return *store_; }
@@ -124,7 +124,7 @@ TEST(FrontEndSettings, WritesLandUnderTheirSectionAsDecimalText) {
   Write(s, BackgroundKey(entry), "/pics/a b.jpg");
   ASSERT_TRUE(s.Sync());
 
-  SettingsStore again(file.path());
+  IniSettingsStore again(file.path());
   EXPECT_EQ(again.Get("Settings", "LastUsedGame", "?"), "-1");
   EXPECT_EQ(again.Get("Other", "LastUsedGame", "?"), "7");
   EXPECT_EQ(again.Get("Settings", "StartTrainer", "?"), "1");
@@ -142,7 +142,7 @@ TEST(FrontEndSettings, ABackgroundReadMissingIsKeptOverTheOtherProgramsWrite) {
   EXPECT_FALSE(FindText(ours, BackgroundKey(entry)));
   EXPECT_EQ(ReadText(ours, kLastUsedVersion), "0.5");
 
-  SettingsStore other(file.path());
+  IniSettingsStore other(file.path());
   other.Set("BG", entry, "/other/pic.jpg");
   other.Set("Settings", "LastUsedVersion", "1.1");
   ASSERT_TRUE(other.Sync());
@@ -151,7 +151,7 @@ TEST(FrontEndSettings, ABackgroundReadMissingIsKeptOverTheOtherProgramsWrite) {
   Write(ours, kLastUsedVersion, "0.5");
   ASSERT_TRUE(ours.Sync());
 
-  SettingsStore after(file.path());
+  IniSettingsStore after(file.path());
   EXPECT_EQ(after.Get("BG", entry, "?"), "/shots/preview.jpg");
   EXPECT_EQ(after.Get("Settings", "LastUsedVersion", "?"), "1.1");
 }

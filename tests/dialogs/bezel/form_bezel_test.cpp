@@ -356,7 +356,7 @@ TEST_F(BezelTest, ChoicesAreInTheSettingsFileAtOnce) {
   bezel->mnuOptions[3]->trigger();
   test::WithModal([&] { bezel->mnuOptions[0]->trigger(); }, [&](QWidget* modal) { Choose(modal, chosen); });
   // Read by another store, as the next start (or a crash now) would find the file.
-  SettingsStore file(env.settingsPath());
+  IniSettingsStore file(env.settingsPath());
   EXPECT_EQ(file.Get("BG", "Size", "?"), "3");
   EXPECT_EQ(file.Get("BG", kEntry, "?"), chosen);
 }
@@ -365,7 +365,7 @@ TEST_F(BezelTest, ASettingsFileThatCannotBeWrittenIsSaidAtTheChoice) {
   // A folder where the file should be: nothing can replace it.
   const QString blocked = env.appPath() + "blocked/VexaFE.ini";
   ASSERT_TRUE(QDir().mkpath(blocked));
-  SettingsStore store(blocked);
+  IniSettingsStore store(blocked);
   DialogContext context = Context();
   context.Settings = &store;
   std::vector<test::SeenMessage> seen;
