@@ -1,16 +1,21 @@
 #pragma once
-// What the three configuration dialogs (and the controller dialog) share: the
-// window's kind and place, the file each one reads, and Accept's write of the
-// main file followed by the per-game copy.
+// What the configuration dialogs (setup, video, Glide and controller) share:
+// the window's kind and place, the file each one reads, Accept's write of the
+// main file followed by the per-game copy, and the one sequence of opening,
+// Accept and Cancel that they all run.
 
 #include "core/launcher/config_set.h"
 #include "widgets/dialog_context.h"
+#include "widgets/dialog_controls.h"
 
+#include <QDateTime>
+#include <QDialog>
+#include <QPushButton>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
-class QDialog;
 class QWidget;
 
 namespace vexa {
@@ -31,5 +36,91 @@ QString ConfigFileToRead(const DialogContext& context, ConfigFile file);
 // main file is copied over the selected game's copy.
 bool SaveConfigFile(QWidget* dialog, const DialogContext& context, ConfigFile file,
                     const std::function<bool(const QString& path, QString* error)>& save, bool silent = false);
+
+// A dialog that edits one configuration file through a record. The dialog
+// builds its controls, fills `fields_` (or overrides Settings and
+// ShowSettings), then calls Open() last in its constructor; opening, Accept
+// and Cancel run the same steps in every dialog, with the dialog's own steps
+// in the hooks below. `Dialog` is the dialog's own class, for Show.
+template <class Dialog, class Record>
+class ConfigDialog : public QDialog {
+ public:
+  // The file reader: fills the record from the file; false when there is none to read.
+  using Reader = bool (*)(const QString& path, Record& record);
+
+  // Opens the dialog modally over `context.Owner` and discards it on closing.
+  // `more` goes to the dialog's constructor after the context.
+  template <class... More>
+  static void Show(const DialogContext& context, More&... more) {
+    Dialog dialog(context, more...);
+    dialog.exec();
+  }
+
+  // The record as the controls show it, and the controls set from a record.
+  virtual Record Settings() const { return TakeRecord(fields_); }
+  virtual void ShowSettings(const Record& record) { ShowRecord(fields_, record); }
+
+  // Accept: takes the record from the controls, writes the main file (and the
+  // per-game copy), runs the dialog's own last steps and closes. When the
+  // dialog refuses the record, or the file cannot be written, nothing else
+  // happens and false is returned: the dialog stays open, and a message box
+  // says why (for a file that cannot be written, unless `silent`).
+  bool Accept(bool silent = false) {
+    const Record record = Settings();
+    if (!ReadyToSave(record)) return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    const bool saved = SaveConfigFile(
+        this, context_, file_,
+        [&](const QString& path, QString* error) { return Save(path, record, now, error); }, silent);
+    if (!saved) return false;
+    AfterSaving(silent);
+    accept();
+    return true;
+  }
+
+ protected:
+  ConfigDialog(const DialogContext& context, ConfigFile file, Reader read, const QString& name, const QString& title)
+      : QDialog(context.Owner), context_(context), file_(file), read_(read) {
+    setObjectName(name);
+    setWindowTitle(title);
+  }
+
+  // The opening, run last in the dialog's constructor: the dialog's first
+  // steps; the file that applies to the selected game, read over
+  // RecordToReadOver() and shown (without a file nothing is shown); the
+  // dialog's last steps; then the window set up over its owner.
+  void Open() {
+    PrepareOpening();
+    Record record = RecordToReadOver();
+    if (read_(ConfigFileToRead(context_, file_), record)) ShowSettings(record);
+    FinishOpening();
+    SetUpConfigDialog(this, parentWidget(), context_.Icon);
+  }
+
+  // The dialog's Accept and Cancel buttons; Cancel closes and changes nothing.
+  void ConnectAcceptCancel(QPushButton* acceptButton, QPushButton* cancelButton) {
+    connect(acceptButton, &QPushButton::clicked, this, [this] { Accept(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  }
+
+  DialogContext context_;
+  std::vector<FieldBinding<Record>> fields_;
+
+ private:
+  // Opening: what comes before the file is read, the record the file is read
+  // over (the designed state the controls show, unless the dialog says
+  // otherwise), and what comes after it is shown.
+  virtual void PrepareOpening() {}
+  virtual Record RecordToReadOver() const { return Settings(); }
+  virtual void FinishOpening() {}
+  // Accept: whether the record may be written (a dialog that refuses says why),
+  // how it is written to the main file's path, and what follows a good write.
+  virtual bool ReadyToSave(const Record&) { return true; }
+  virtual bool Save(const QString& path, const Record& record, const QDateTime& now, QString* error) = 0;
+  virtual void AfterSaving(bool /*silent*/) {}
+
+  const ConfigFile file_;
+  const Reader read_;
+};
 
 }  // namespace vexa

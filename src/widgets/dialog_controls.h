@@ -2,6 +2,7 @@
 // The control kinds and makers the configuration dialogs share, and the table
 // of (control, field) through which a dialog shows and takes its record.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -76,6 +77,10 @@ void ChooseItem(QComboBox* list, int index);
 // field and how the field is taken back from it. Showing runs no change
 // handler, as the record already holds every consequence, unless the row is
 // bound to show as an edit would (OnShow::AsEdit).
+//
+// A row's field is a member of the record, or a callable that is given the
+// record (const or not) and returns a reference to the field in it: a part of
+// the record chosen when the row runs, such as the keys of the player shown.
 enum class OnShow { Quiet, AsEdit };
 
 template <class Record>
@@ -89,9 +94,9 @@ void ShowRecord(const std::vector<FieldBinding<Record>>& table, const Record& re
   for (const auto& row : table) row.show(record);
 }
 
+// The rows taken over `record`: a field no row binds keeps its value.
 template <class Record>
-Record TakeRecord(const std::vector<FieldBinding<Record>>& table) {
-  Record record;
+Record TakeRecord(const std::vector<FieldBinding<Record>>& table, Record record = Record{}) {
   for (const auto& row : table) row.take(record);
   return record;
 }
@@ -111,26 +116,40 @@ FieldBinding<Record> BindCheckState(QCheckBox* box, int Record::*field) {
           }};
 }
 
-// An on/off switch: on when the box is ticked.
-template <class Record>
-FieldBinding<Record> BindSwitch(QCheckBox* box, bool Record::*field) {
+// An on/off switch on a check box or a toggle button: on when it is ticked (a
+// greyed check box is not).
+template <class Record, class Field>
+FieldBinding<Record> BindSwitch(QAbstractButton* button, Field field) {
+  auto* box = qobject_cast<QCheckBox*>(button);
   return {[=](const Record& r) {
-            const QSignalBlocker quiet(box);
-            box->setCheckState(r.*field ? Qt::Checked : Qt::Unchecked);
+            const QSignalBlocker quiet(button);
+            const bool on = field(r);
+            if (box) box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            else button->setChecked(on);
           },
-          [=](Record& r) { r.*field = box->checkState() == Qt::Checked; }};
+          [=](Record& r) { field(r) = box ? box->checkState() == Qt::Checked : button->isChecked(); }};
+}
+
+template <class Record>
+FieldBinding<Record> BindSwitch(QAbstractButton* button, bool Record::*field) {
+  return BindSwitch<Record>(button, [field](auto& r) -> auto& { return r.*field; });
 }
 
 // A list index, -1 meaning nothing chosen; an index beyond the list leaves it as it was.
-template <class Record>
-FieldBinding<Record> BindIndex(QComboBox* list, int Record::*field) {
+template <class Record, class Field>
+FieldBinding<Record> BindIndex(QComboBox* list, Field field) {
   return {[=](const Record& r) {
-            const int v = r.*field;
+            const int v = field(r);
             if (v < -1 || v >= list->count()) return;
             const QSignalBlocker quiet(list);
             list->setCurrentIndex(v);
           },
-          [=](Record& r) { r.*field = list->currentIndex(); }};
+          [=](Record& r) { field(r) = list->currentIndex(); }};
+}
+
+template <class Record>
+FieldBinding<Record> BindIndex(QComboBox* list, int Record::*field) {
+  return BindIndex<Record>(list, [field](auto& r) -> auto& { return r.*field; });
 }
 
 // A field no control shows, such as the encoding the file was read in: the

@@ -7,7 +7,6 @@
 #include "dialogs/controller/key_capture.h"
 #include "platform/platform.h"
 #include "widgets/click_label.h"
-#include "widgets/config_dialog.h"
 #include "widgets/screen_reader_name.h"
 
 #include <QGridLayout>
@@ -19,7 +18,6 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace vexa {
@@ -51,13 +49,14 @@ const QStringList& KeyNames() {
 
 }  // namespace
 
-formController::formController(const DialogContext& context) : QDialog(context.Owner), context_(context) {
-  setObjectName(QStringLiteral("formController"));
-  setWindowTitle(QStringLiteral("stonewhirl's Vexa Controller Configurator"));
+formController::formController(const DialogContext& context)
+    : ConfigDialog(context, ConfigFile::Controller, &ReadControllerSettingsFile, QStringLiteral("formController"),
+                   QStringLiteral("stonewhirl's Vexa Controller Configurator")) {
   face_ = new QWidget(this);
   face_->setObjectName(QStringLiteral("face"));
   BuildFace(face_);
-  BuildComboEditor();
+  frmCombos = new ComboEditor(this);
+  cmbKey[ComboEditor::kKeyListIndex] = frmCombos->cmbKey21;
   pages_ = new QStackedLayout(this);
   pages_->addWidget(face_);
   pages_->addWidget(frmCombos);
@@ -65,15 +64,9 @@ formController::formController(const DialogContext& context) : QDialog(context.O
   BindFields();
   ConnectHandlers();
   Open();
-  SetUpConfigDialog(this, context.Owner, context.Icon);
 }
 
 formController::~formController() = default;
-
-void formController::Show(const DialogContext& context) {
-  formController dialog(context);
-  dialog.exec();
-}
 
 void formController::BuildFace(QWidget* face) {
   // Created in tab order: players, the system keys, the directions, the
@@ -236,22 +229,6 @@ void formController::BuildFace(QWidget* face) {
   all->addWidget(lblCredits[0]);
 }
 
-void formController::BuildComboEditor() {
-  frmCombos = new ComboEditor(this);
-  Label4 = frmCombos->Label4;
-  txtCombos = frmCombos->txtCombos;
-  btnComboHlp = frmCombos->btnComboHlp;
-  Label3 = frmCombos->Label3;
-  cmbPlayer = frmCombos->cmbPlayer;
-  cmbCID = frmCombos->cmbCID;
-  cmbKey[ComboEditor::kKeyListIndex] = frmCombos->cmbKey21;
-  btnAdd = frmCombos->btnAdd;
-  Label1 = frmCombos->Label1;
-  txtCombo = frmCombos->txtCombo;
-  Label2 = frmCombos->Label2;
-  btnBack = frmCombos->btnBack;
-}
-
 void formController::NameKeyControls() {
   // The labels beside the key lists name them for screen readers; the
   // directions share one caption, and the last button has none.
@@ -270,29 +247,54 @@ void formController::NameKeyControls() {
 }
 
 void formController::BindFields() {
-  // What is not kept per player: the player's own controls store at each click.
   using R = ControllerSettings;
+  // The current player's part: each row shows and takes the player the
+  // controls show when it runs.
+  const auto player = [this] { return static_cast<size_t>(currentPlayer_); };
+  for (int slot = 0; slot < kKeySlots; ++slot) {
+    playerFields_.push_back(BindIndex<R>(
+        cmbKey[slot], [=](auto& r) -> auto& { return r.KeyIndex[player()][static_cast<size_t>(slot)]; }));
+  }
+  for (int n = 0; n < kAutoFireButtons; ++n) {
+    playerFields_.push_back(
+        BindSwitch<R>(Check1[n], [=](auto& r) -> auto& { return r.AutoFire[player()][static_cast<size_t>(n)]; }));
+  }
+  playerFields_.push_back(
+      BindSwitch<R>(chkAutoFire, [=](auto& r) -> auto& { return r.AutoFire[player()][kAutoFireAll]; }));
+  // "Use DirectX" ticked is useMM 0; cleared, it keeps another value the file gave.
+  QCheckBox* directX = chkDirectX;
+  playerFields_.push_back({[=](const R& r) {
+                             const QSignalBlocker quiet(directX);
+                             directX->setChecked(r.UseMM[player()] == 0);
+                           },
+                           [=](R& r) {
+                             auto& useMM = r.UseMM[player()];
+                             if (directX->isChecked()) useMM = 0;
+                             else if (useMM == 0) useMM = 1;
+                           }});
+
   fields_ = {BindCheckState(chkKaillera, &R::UseKaillera)};
   for (auto& row : frmCombos->Bindings()) fields_.push_back(std::move(row));
+  fields_.insert(fields_.end(), playerFields_.begin(), playerFields_.end());
 }
 
 void formController::ConnectHandlers() {
   capture_ = std::make_unique<KeyCapture>(this, std::vector<QComboBox*>(cmbKey.begin(), cmbKey.end()), context_.Pads);
-  for (int slot = 0; slot < kKeySlots; ++slot) {
-    connect(cmbKey[slot], &QComboBox::activated, this, [this, slot](int index) {
-      if (currentPlayer_ >= 0) settings_.KeyIndex[currentPlayer_][slot] = index;
-    });
-  }
   for (int n = 0; n < kAutoFireButtons; ++n) {
-    connect(Check1[n], &QPushButton::clicked, this, [this, n](bool on) { ClickAutoFire(n, on); });
+    // One button off: no longer all of them; the others keep their state.
+    connect(Check1[n], &QPushButton::clicked, this, [this](bool on) {
+      if (on) return;
+      const QSignalBlocker quiet(chkAutoFire);
+      chkAutoFire->setChecked(false);
+    });
     connect(lblAuto[n], &ClickLabel::clicked, Check1[n], &QPushButton::click);
   }
   connect(chkAutoFire, &QCheckBox::clicked, this, [this](bool on) {
-    settings_.AutoFire[currentPlayer_].fill(on);
-    ShowAutoFire();
+    for (QPushButton* box : Check1) {
+      const QSignalBlocker quiet(box);
+      box->setChecked(on);
+    }
   });
-  connect(chkDirectX, &QCheckBox::clicked, this,
-          [this](bool on) { settings_.UseMM[currentPlayer_] = on ? 0 : 1; });
   for (int p = 0; p < 2; ++p) {
     connect(optPlayer[p], &QPushButton::clicked, this, [this, p] { SwitchPlayer(p); });
   }
@@ -301,22 +303,24 @@ void formController::ConnectHandlers() {
   }
   connect(btnSoulEdge, &QPushButton::clicked, this, &formController::SoulEdge);
   connect(btnCombos, &QPushButton::clicked, this, [this] { ShowComboEditor(true); });
-  connect(btnBack, &QPushButton::clicked, this, [this] { ShowComboEditor(false); });
-  connect(btnOK, &QPushButton::clicked, this, &formController::AcceptSettings);
-  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  connect(frmCombos->btnBack, &QPushButton::clicked, this, [this] { ShowComboEditor(false); });
+  ConnectAcceptCancel(btnOK, btnClose);
   connect(lblCredits[0], &ClickLabel::clicked, this, [this] {
     if (context_.Shell) context_.Shell->ShellOpen(lblCredits[0]->toolTip());
   });
 }
 
-void formController::Open() {
+void formController::PrepareOpening() {
   currentPlayer_ = 0;
   FillKeyLists();
-  LoadControllerCfg();
+  for (QPushButton* box : Check1) box->setToolTip(QStringLiteral("Auto Fire"));
+  frmCombos->Reset();
 }
 
+void formController::FinishOpening() { SetPluginOptions(); }
+
 void formController::FillKeyLists() {
-  const PlayerKeys keyboard = PresetLayout(LayoutPreset::Keyboard, std::max(currentPlayer_, 0));
+  const PlayerKeys keyboard = PresetLayout(LayoutPreset::Keyboard, currentPlayer_);
   for (QComboBox* list : cmbKey) {
     const QSignalBlocker quiet(list);
     list->clear();
@@ -324,18 +328,6 @@ void formController::FillKeyLists() {
   }
   for (int slot = 0; slot < kKeySlots; ++slot) ChooseItem(cmbKey[slot], keyboard[static_cast<size_t>(slot)]);
   ChooseItem(cmbKey[ComboEditor::kKeyListIndex], kLastNullKey);
-}
-
-void formController::LoadControllerCfg() {
-  settings_ = ControllerSettings{};
-  for (QPushButton* box : Check1) box->setToolTip(QStringLiteral("Auto Fire"));
-  frmCombos->Reset();
-
-  // Without a file the keyboard layout the lists show becomes player 1's below.
-  if (ReadControllerSettingsFile(ConfigFileToRead(context_, ConfigFile::Controller), settings_)) currentPlayer_ = -1;
-  ShowRecord(fields_, settings_);
-  SwitchPlayer(0);
-  SetPluginOptions();
 }
 
 void formController::SetPluginOptions() {
@@ -357,8 +349,8 @@ void formController::SetPluginOptions() {
   if (!KailleraClientExists(context_.AppPath)) noKaillera();
   const auto pluginDate = ControllerPluginDate(context_.AppPath);
   if (!pluginDate || *pluginDate < DirectXOptionDate()) {
+    // Ticked, it gives player 1 useMM 0: the file's value goes.
     noDirectX();
-    settings_.UseMM[0] = 0;
   } else {
     chkDirectX->show();
     noKaillera();
@@ -366,43 +358,13 @@ void formController::SetPluginOptions() {
 }
 
 void formController::SwitchPlayer(int player) {
-  if (currentPlayer_ >= 0) settings_.KeyIndex[currentPlayer_] = ShownKeys();
+  settings_ = TakeRecord(playerFields_, settings_);
   currentPlayer_ = player;
   optPlayer[player]->setChecked(true);
-  for (int slot = 0; slot < kKeySlots; ++slot) {
-    const int key = settings_.KeyIndex[player][static_cast<size_t>(slot)];
-    if (key < -1 || key >= cmbKey[slot]->count()) continue;
-    const QSignalBlocker quiet(cmbKey[slot]);
-    cmbKey[slot]->setCurrentIndex(key);
-  }
+  ShowRecord(playerFields_, settings_);
   // Test and service are shared; the file takes them from player 1.
   cmbKey[1]->setEnabled(player == 0);
   cmbKey[2]->setEnabled(player == 0);
-  ShowAutoFire();
-  const QSignalBlocker quiet(chkDirectX);
-  chkDirectX->setChecked(settings_.UseMM[player] == 0);
-}
-
-void formController::ShowAutoFire() {
-  const auto& flags = settings_.AutoFire[currentPlayer_];
-  {
-    const QSignalBlocker quiet(chkAutoFire);
-    chkAutoFire->setChecked(flags[kAutoFireAll]);
-  }
-  for (int n = 0; n < kAutoFireButtons; ++n) {
-    const QSignalBlocker quiet(Check1[n]);
-    Check1[n]->setChecked(flags[static_cast<size_t>(n)]);
-  }
-}
-
-void formController::ClickAutoFire(int button, bool on) {
-  auto& flags = settings_.AutoFire[currentPlayer_];
-  flags[static_cast<size_t>(button)] = on;
-  if (on) return;
-  // One button off: no longer all of them; the others keep their state.
-  flags[kAutoFireAll] = false;
-  const QSignalBlocker quiet(chkAutoFire);
-  chkAutoFire->setChecked(false);
 }
 
 void formController::ApplyPreset(int index) {
@@ -427,7 +389,7 @@ void formController::ShowComboEditor(bool show) {
   if (show) {
     pages_->setCurrentWidget(frmCombos);
     frmCombos->raise();
-    txtCombos->setFocus(Qt::OtherFocusReason);
+    frmCombos->txtCombos->setFocus(Qt::OtherFocusReason);
     btnOK->setDefault(false);
   } else {
     pages_->setCurrentWidget(face_);
@@ -442,14 +404,14 @@ PlayerKeys formController::ShownKeys() const {
   return keys;
 }
 
-ControllerSettings formController::Settings() const {
-  ControllerSettings settings = settings_;
-  for (const auto& row : fields_) row.take(settings);
-  return settings;
+ControllerSettings formController::Settings() const { return TakeRecord(fields_, settings_); }
+
+void formController::ShowSettings(const ControllerSettings& settings) {
+  settings_ = settings;
+  ShowRecord(fields_, settings_);
 }
 
-void formController::AcceptSettings() {
-  const ControllerSettings settings = Settings();
+bool formController::ReadyToSave(const ControllerSettings& settings) {
   // Written as typed, such a line would end the combos section when the file is
   // read, and the definitions after it would be gone: the user decides instead.
   if (const QString line = DefinitionLineEndingCombos(settings.CombosText); !line.isEmpty()) {
@@ -461,15 +423,14 @@ void formController::AcceptSettings() {
                        "controller.cfg: it and every definition after it would be lost.\n"
                        "Remove the \"[\" from the line (or the line), then press Accept again.")
             .arg(line));
-    return;
+    return false;
   }
-  const PlayerKeys shown = ShownKeys();
-  const QDateTime now = QDateTime::currentDateTime();
-  // The main file's path is the one SaveControllerSettings writes, beside the plug-in it dates.
-  const bool saved = SaveConfigFile(this, context_, ConfigFile::Controller, [&](const QString&, QString* error) {
-    return SaveControllerSettings(settings, shown, context_.AppPath, now, error);
-  });
-  if (saved) accept();
+  return true;
+}
+
+// The main file's path is the one SaveControllerSettings writes, beside the plug-in it dates.
+bool formController::Save(const QString&, const ControllerSettings& settings, const QDateTime& now, QString* error) {
+  return SaveControllerSettings(settings, ShownKeys(), context_.AppPath, now, error);
 }
 
 void formController::StartCapture(int list) { capture_->Start(list); }

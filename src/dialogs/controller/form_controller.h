@@ -5,17 +5,13 @@
 
 #include "core/controller/controller_settings.h"
 #include "dialogs/controller/combo_editor.h"
-#include "widgets/dialog_context.h"
-#include "widgets/dialog_controls.h"
-
-#include <QDialog>
+#include "widgets/config_dialog.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedLayout;
 
@@ -24,7 +20,8 @@ namespace vexa {
 class ClickLabel;
 class KeyCapture;
 
-class formController : public QDialog {
+// Built afresh at each opening (Show); Accept writes the file.
+class formController : public ConfigDialog<formController, ControllerSettings> {
   Q_OBJECT
 
  public:
@@ -33,12 +30,11 @@ class formController : public QDialog {
   explicit formController(const DialogContext& context);
   ~formController() override;
 
-  // Opens the dialog modally over the main window and discards it on closing.
-  static void Show(const DialogContext& context);
-
-  // The record as the dialog holds it: both players, with the combo texts and
-  // "Use Kaillera" as their controls show them.
-  ControllerSettings Settings() const;
+  // The record as the dialog holds it: both players, the shown one's part,
+  // the combo texts and "Use Kaillera" as their controls show them.
+  ControllerSettings Settings() const override;
+  // The whole record; the controls show its part of the current player.
+  void ShowSettings(const ControllerSettings& settings) override;
   // The player the controls show: 0 (player 1) or 1 (player 2).
   int CurrentPlayer() const { return currentPlayer_; }
 
@@ -66,51 +62,45 @@ class formController : public QDialog {
   QPushButton* btnClose = nullptr;
   std::array<ClickLabel*, 1> lblCredits{};
 
-  // The combo editor, and its controls under the dialog's names for them.
+  // The combo editor over the face; its controls are its own (frmCombos->btnAdd).
   ComboEditor* frmCombos = nullptr;
-  QLabel* Label4 = nullptr;
-  QPlainTextEdit* txtCombos = nullptr;
-  QPushButton* btnComboHlp = nullptr;
-  QLabel* Label3 = nullptr;
-  QComboBox* cmbPlayer = nullptr;
-  QComboBox* cmbCID = nullptr;
-  QPushButton* btnAdd = nullptr;
-  QLabel* Label1 = nullptr;
-  std::array<QPlainTextEdit*, 2> txtCombo{};
-  QLabel* Label2 = nullptr;
-  QPushButton* btnBack = nullptr;
 
  private:
   void BuildFace(QWidget* face);
-  void BuildComboEditor();
   void NameKeyControls();
   void BindFields();
   void ConnectHandlers();
-  void Open();
 
   // Every key list filled anew; the slots get the current player's keyboard
-  // layout, stored as the user's choice would be, and the combo editor's list
+  // layout, chosen as the user would choose it, and the combo editor's list
   // the last "null".
   void FillKeyLists();
-  void LoadControllerCfg();
   // "Use DirectX" and "Use Kaillera" by the plug-in's date and the Kaillera client.
   void SetPluginOptions();
   void SwitchPlayer(int player);
-  void ShowAutoFire();
-  void ClickAutoFire(int button, bool on);
   void ApplyPreset(int index);
   void SoulEdge();
   void ShowComboEditor(bool show);
-  void AcceptSettings();
   // The keys the lists of slots 0 to 20 show.
   PlayerKeys ShownKeys() const;
 
-  DialogContext context_;
+  // The opening: the keyboard layout and a blank record before the file is
+  // read over it; the plug-in's options after it.
+  void PrepareOpening() override;
+  ControllerSettings RecordToReadOver() const override { return {}; }
+  void FinishOpening() override;
+  // A combo definition that would cut the combos section short stops Accept.
+  bool ReadyToSave(const ControllerSettings& settings) override;
+  bool Save(const QString& path, const ControllerSettings& settings, const QDateTime& now, QString* error) override;
+
+  // Both players' parts; the current player's, while shown, as it was last
+  // shown (its controls hold the part the user has made of it since).
   ControllerSettings settings_;
-  int currentPlayer_ = 0;  // -1 while a file that was read is not shown yet
+  int currentPlayer_ = 0;
+  // The rows of fields_ that show and take the current player's part.
+  std::vector<FieldBinding<ControllerSettings>> playerFields_;
   QWidget* face_ = nullptr;
   QStackedLayout* pages_ = nullptr;
-  std::vector<FieldBinding<ControllerSettings>> fields_;
   std::unique_ptr<KeyCapture> capture_;
 };
 

@@ -5,7 +5,6 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "core/launcher/frontend_settings.h"
-#include "widgets/config_dialog.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
@@ -99,15 +98,14 @@ EmulatorSettings Preset(EmulatorSettings s, int index, bool release05, const QSt
 }  // namespace
 
 formConfig::formConfig(const DialogContext& context, SetupHost& host)
-    : QDialog(context.Owner), context_(context), host_(host) {
-  setObjectName(QStringLiteral("formConfig"));
-  // Kept word for word, odd as it is: users know the dialog by this caption.
-  setWindowTitle(QStringLiteral("Disable Self-Modifer Check"));
+    // The caption is kept word for word, odd as it is: users know the dialog by it.
+    : ConfigDialog(context, ConfigFile::Emulator, &ReadEmulatorSettingsFile, QStringLiteral("formConfig"),
+                   QStringLiteral("Disable Self-Modifer Check")),
+      host_(host) {
   setFont(Tahoma());
   BuildControls();
   BindControls();
   Open();
-  SetUpConfigDialog(this, parentWidget(), context_.Icon);
 }
 
 formConfig::~formConfig() = default;
@@ -276,8 +274,7 @@ void formConfig::BuildControls() {
 
   connect(Command3, &QPushButton::clicked, this, &formConfig::PickRomsFolder);
   connect(Command4, &QPushButton::clicked, this, &formConfig::ResetToDefault);
-  connect(Command1, &QPushButton::clicked, this, [this] { Accept(); });
-  connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectAcceptCancel(Command1, Command2);
   connect(btnVideo, &QPushButton::clicked, this, [this] { host_.ShowVideoDialog(); });
   connect(btnController, &QPushButton::clicked, this, [this] { host_.ShowControllerDialog(); });
 }
@@ -323,14 +320,9 @@ void formConfig::BindControls() {
   };
 }
 
-EmulatorSettings formConfig::TakeSettings() const { return TakeRecord(fields_); }
-
-void formConfig::ShowSettings(const EmulatorSettings& s) { ShowRecord(fields_, s); }
-
-void formConfig::Open() {
+void formConfig::PrepareOpening() {
   appPath_ = context_.AppPath;
   txtPath->setText(appPath_ + QStringLiteral("roms"));
-  const QString file = ConfigFileToRead(context_, ConfigFile::Emulator);
 
   if (context_.VexaVer != u"0.5") {
     for (int i = 6; i <= 12; ++i) Check1[i]->hide();
@@ -343,10 +335,9 @@ void formConfig::Open() {
     Check1[10]->show();
   }
   SetTabOrder();
+}
 
-  EmulatorSettings s = TakeSettings();
-  if (ReadEmulatorSettingsFile(file, s)) ShowSettings(s);
-
+void formConfig::FinishOpening() {
   const FrontEndSwitches switches = host_.Switches();
   Check1[13]->setChecked(switches.UseBezel);
   Check1[14]->setChecked(switches.UseGameSetting);
@@ -366,17 +357,12 @@ void formConfig::Open() {
   if (FileExists(appPath_ + kTrainer) && context_.VexaVer == u"0.9") Check3->show();
 }
 
-bool formConfig::Accept(bool silent) {
-  const EmulatorSettings s = TakeSettings();
-  const QString release = context_.VexaVer;
-  const QDateTime now = QDateTime::currentDateTime();
-  // Check1(14) has already set UseGameSetting, so the per-game copy follows the box.
-  const bool written = SaveConfigFile(
-      this, context_, ConfigFile::Emulator,
-      [&](const QString& path, QString* error) { return SaveEmulatorSettings(path, s, release, now, error); },
-      silent);
-  if (!written) return false;
+// Check1(14) has already set UseGameSetting, so the per-game copy follows the box.
+bool formConfig::Save(const QString& path, const EmulatorSettings& s, const QDateTime& now, QString* error) {
+  return SaveEmulatorSettings(path, s, context_.VexaVer, now, error);
+}
 
+void formConfig::AfterSaving(bool silent) {
   SettingsStore& settings = *context_.Settings;
   WriteOn(settings, kListAvailableGames, Check2->isChecked());
   WriteOn(settings, kStartTrainer, Check3->isChecked());
@@ -389,12 +375,10 @@ bool formConfig::Accept(bool silent) {
 
   host_.SetSwitches(
       {Check1[13]->isChecked(), Check1[14]->isChecked(), Check1[15]->isChecked(), chkJoystick->isChecked()});
-  accept();
-  return true;
 }
 
 void formConfig::ApplyPreset(int index) {
-  ShowSettings(Preset(TakeSettings(), index, context_.VexaVer == u"0.5", ShortPathOf(appPath_ + QStringLiteral("roms"))));
+  ShowSettings(Preset(Settings(), index, context_.VexaVer == u"0.5", ShortPathOf(appPath_ + QStringLiteral("roms"))));
 }
 
 void formConfig::ResetToDefault() {

@@ -4,15 +4,12 @@
 // start-up, after a release change, builds it without showing it and runs its
 // Accept so that "vexa.cfg" gets the new release's lines.
 
-#include "widgets/dialog_context.h"
-#include "widgets/dialog_controls.h"
 #include "core/settings/emulator_settings.h"
+#include "widgets/config_dialog.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <array>
-#include <vector>
 
 class QAction;
 class QGridLayout;
@@ -22,31 +19,23 @@ class QPushButton;
 
 namespace vexa {
 
-class formConfig : public QDialog {
+class formConfig : public ConfigDialog<formConfig, EmulatorSettings> {
   Q_OBJECT
 
  public:
   // Builds the dialog in its designed state, then runs the opening steps: the
   // options of the release, the chosen file, the host's switches and the
   // settings. It opens over `context.Owner`; `context.Settings` must be set.
+  // Accept writes "vexa.cfg" (and the per-game copy), then saves the front
+  // end's settings and switches.
   formConfig(const DialogContext& context, SetupHost& host);
   ~formConfig() override;
-
-  // Accept: writes "vexa.cfg" (and the per-game copy), saves the front end's
-  // settings and switches, and closes. When the file cannot be written nothing
-  // else is applied and false is returned; a message box says why unless
-  // `silent`, and the dialog stays open.
-  bool Accept(bool silent = false);
 
   // "Reset to Default"'s presets: 0 "Use Default Settings", 1 "Strider 2 (USA) Settings".
   void ApplyPreset(int index);
 
   // Lets the user pick a folder; empty when cancelled or not a file-system folder.
   QString BrowseFolder(const QString& prompt);
-
-  // The record as the controls show it, and the controls set from a record.
-  EmulatorSettings TakeSettings() const;
-  void ShowSettings(const EmulatorSettings& s);
 
   // Controls, named as the tests know them. Text1 only has the indices 2, 4, 8, 11.
   std::array<QCheckBox*, 16> Check1{};
@@ -71,16 +60,20 @@ class formConfig : public QDialog {
  private:
   void BuildControls();
   void BindControls();
-  void Open();
   void ResetToDefault();
   void PickRomsFolder();
   void SetTabOrder();
 
-  DialogContext context_;
+  // The release's options before the file is read; the host's switches and the
+  // front end's settings after it.
+  void PrepareOpening() override;
+  void FinishOpening() override;
+  bool Save(const QString& path, const EmulatorSettings& s, const QDateTime& now, QString* error) override;
+  void AfterSaving(bool silent) override;
+
   SetupHost& host_;
   QString appPath_;
   QGridLayout* columns_ = nullptr;
-  std::vector<FieldBinding<EmulatorSettings>> fields_;
 };
 
 }  // namespace vexa

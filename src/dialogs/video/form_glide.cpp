@@ -1,6 +1,5 @@
 #include "dialogs/video/form_glide.h"
 
-#include "widgets/config_dialog.h"
 #include "widgets/screen_reader_name.h"
 #include "core/video/toggle_keys.h"
 
@@ -46,23 +45,17 @@ FieldBinding<Record> BindShown(std::initializer_list<QWidget*> controls, bool Re
 
 }  // namespace
 
-formGlide::formGlide(const DialogContext& context) : QDialog(context.Owner), context_(context) {
-  setObjectName(QStringLiteral("formGlide"));
-  setWindowTitle(QStringLiteral("Glide Video Configuration"));
+formGlide::formGlide(const DialogContext& context)
+    : ConfigDialog(context, ConfigFile::GlideRenderer, &ReadGlideRendererSettingsFile, QStringLiteral("formGlide"),
+                   QStringLiteral("Glide Video Configuration")) {
   BuildControls();
   LayOutControls();
   BindFields();
   ConnectHandlers();
   Open();
-  SetUpConfigDialog(this, context.Owner, context.Icon);
 }
 
 formGlide::~formGlide() = default;
-
-void formGlide::Show(const DialogContext& context) {
-  formGlide dialog(context);
-  dialog.exec();
-}
 
 void formGlide::BuildControls() {
   // Created in tab order: each row's box and list, then the key lists, then the buttons.
@@ -170,15 +163,10 @@ void formGlide::ConnectHandlers() {
   // A frame rate typed in is meant to be written: it ticks its box.
   connect(Text1[6], &QLineEdit::textChanged, Check1[6], [this] { Check1[6]->setChecked(true); });
   connect(Command3, &QPushButton::clicked, this, &formGlide::ResetToDefault);
-  connect(Command1, &QPushButton::clicked, this, &formGlide::AcceptSettings);
-  connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectAcceptCancel(Command1, Command2);
 }
 
-GlideRendererSettings formGlide::Settings() const { return TakeRecord(fields_); }
-
-void formGlide::ShowSettings(const GlideRendererSettings& settings) { ShowRecord(fields_, settings); }
-
-void formGlide::Open() {
+void formGlide::PrepareOpening() {
   for (int i = 1; i <= 5; ++i) {
     for (const ToggleKey& key : ToggleKeys()) cmbKey[i]->addItem(key.name, key.code);
     ChooseItem(cmbKey[i], 0);
@@ -186,11 +174,6 @@ void formGlide::Open() {
   ChooseItem(cmbResolution, k1024x768);
   ChooseItem(cmbFiltering, 2);
   ChooseItem(cmbOffScreenDrawing, 0);
-
-  GlideRendererSettings settings = Settings();
-  if (ReadGlideRendererSettingsFile(ConfigFileToRead(context_, ConfigFile::GlideRenderer), settings)) {
-    ShowSettings(settings);
-  }
 }
 
 void formGlide::ResetToDefault() {
@@ -200,13 +183,9 @@ void formGlide::ResetToDefault() {
   Text1[6]->setValue(QStringLiteral("100"));
 }
 
-void formGlide::AcceptSettings() {
-  const GlideRendererSettings settings = Settings();
-  const QDateTime now = QDateTime::currentDateTime();
-  const bool saved = SaveConfigFile(this, context_, ConfigFile::GlideRenderer, [&](const QString& path, QString* error) {
-    return SaveGlideRendererSettings(path, settings, now, error);
-  });
-  if (saved) accept();
+bool formGlide::Save(const QString& path, const GlideRendererSettings& settings, const QDateTime& now,
+                     QString* error) {
+  return SaveGlideRendererSettings(path, settings, now, error);
 }
 
 }  // namespace vexa

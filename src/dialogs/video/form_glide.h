@@ -2,14 +2,10 @@
 // The Glide dialog: the Glide renderer plug-in's settings ("glide_renderer.cfg"),
 // with the five toggle-key lists.
 
-#include "widgets/dialog_context.h"
-#include "widgets/dialog_controls.h"
 #include "core/video/glide_renderer_settings.h"
-
-#include <QDialog>
+#include "widgets/config_dialog.h"
 
 #include <array>
-#include <vector>
 
 class QFrame;
 class QLabel;
@@ -17,8 +13,8 @@ class QPushButton;
 
 namespace vexa {
 
-
-class formGlide : public QDialog {
+// Built afresh at each opening (Show); Accept writes the file.
+class formGlide : public ConfigDialog<formGlide, GlideRendererSettings> {
   Q_OBJECT
 
  public:
@@ -26,13 +22,6 @@ class formGlide : public QDialog {
   // initial choices, then the file that applies to the main window's selected game.
   explicit formGlide(const DialogContext& context);
   ~formGlide() override;
-
-  // Opens the dialog modally over the main window and discards it on closing.
-  static void Show(const DialogContext& context);
-
-  // The record as the controls show it, and the controls set from a record.
-  GlideRendererSettings Settings() const;
-  void ShowSettings(const GlideRendererSettings& settings);
 
   // Controls, by their names; arrays are addressed by the controls' indexes
   // (only Text1[6] and cmbKey[1..5] exist).
@@ -53,12 +42,11 @@ class formGlide : public QDialog {
   void LayOutControls();
   void BindFields();
   void ConnectHandlers();
-  void Open();
   void ResetToDefault();
-  void AcceptSettings();
 
-  DialogContext context_;
-  std::vector<FieldBinding<GlideRendererSettings>> fields_;
+  void PrepareOpening() override;
+  bool Save(const QString& path, const GlideRendererSettings& settings, const QDateTime& now,
+            QString* error) override;
 };
 
 }  // namespace vexa

@@ -1,7 +1,6 @@
 #include "dialogs/video/form_video.h"
 
 #include "common/numbers.h"
-#include "widgets/config_dialog.h"
 #include "widgets/screen_reader_name.h"
 
 #include <QFrame>
@@ -20,23 +19,17 @@ const QStringList kPresets = {QStringLiteral("320 x 240"), QStringLiteral("512 x
 
 }  // namespace
 
-formVideo::formVideo(const DialogContext& context) : QDialog(context.Owner), context_(context) {
-  setObjectName(QStringLiteral("formVideo"));
-  setWindowTitle(QStringLiteral("Texture Filtering"));
+formVideo::formVideo(const DialogContext& context)
+    : ConfigDialog(context, ConfigFile::Renderer, &ReadRendererSettingsFile, QStringLiteral("formVideo"),
+                   QStringLiteral("Texture Filtering")) {
   BuildControls();
   LayOutControls();
   BindFields();
   ConnectHandlers();
   Open();
-  SetUpConfigDialog(this, context.Owner, context.Icon);
 }
 
 formVideo::~formVideo() = default;
-
-void formVideo::Show(const DialogContext& context) {
-  formVideo dialog(context);
-  dialog.exec();
-}
 
 void formVideo::BuildControls() {
   // Created in tab order: the left column, the right column, then the buttons.
@@ -238,8 +231,7 @@ void formVideo::ConnectHandlers() {
   }
   connect(Text1[0], &QLineEdit::textChanged, Check1[8], [this] { Check1[8]->setChecked(true); });
   connect(Command3, &QPushButton::clicked, this, &formVideo::ResetToDefault);
-  connect(Command1, &QPushButton::clicked, this, &formVideo::AcceptSettings);
-  connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+  ConnectAcceptCancel(Command1, Command2);
 }
 
 void formVideo::SelectColorDepth(int option) {
@@ -247,10 +239,6 @@ void formVideo::SelectColorDepth(int option) {
   Option1[option]->setChecked(true);
   Option1[1 - option]->setChecked(false);
 }
-
-RendererSettings formVideo::Settings() const { return TakeRecord(fields_); }
-
-void formVideo::ShowSettings(const RendererSettings& settings) { ShowRecord(fields_, settings); }
 
 void formVideo::ChooseDesignedItems() {
   ChooseItem(Combo1, 2);
@@ -262,12 +250,7 @@ void formVideo::ChooseDesignedItems() {
   ChooseItem(cmbTurnDisplay, 0);
 }
 
-void formVideo::Open() {
-  ChooseDesignedItems();
-
-  RendererSettings settings = Settings();
-  if (ReadRendererSettingsFile(ConfigFileToRead(context_, ConfigFile::Renderer), settings)) ShowSettings(settings);
-}
+void formVideo::PrepareOpening() { ChooseDesignedItems(); }
 
 void formVideo::ResetToDefault() {
   for (QCheckBox* box : Check1) box->setChecked(true);
@@ -280,13 +263,8 @@ void formVideo::ResetToDefault() {
   Text1[0]->setValue(QStringLiteral("100"));
 }
 
-void formVideo::AcceptSettings() {
-  const RendererSettings settings = Settings();
-  const QDateTime now = QDateTime::currentDateTime();
-  const bool saved = SaveConfigFile(this, context_, ConfigFile::Renderer, [&](const QString& path, QString* error) {
-    return SaveRendererSettings(path, settings, now, error);
-  });
-  if (saved) accept();
+bool formVideo::Save(const QString& path, const RendererSettings& settings, const QDateTime& now, QString* error) {
+  return SaveRendererSettings(path, settings, now, error);
 }
 
 }  // namespace vexa

@@ -1,14 +1,10 @@
 #pragma once
 // The video dialog for the Direct3D / OpenGL renderer ("renderer.cfg").
 
-#include "widgets/dialog_context.h"
-#include "widgets/dialog_controls.h"
 #include "core/video/renderer_settings.h"
-
-#include <QDialog>
+#include "widgets/config_dialog.h"
 
 #include <array>
-#include <vector>
 
 class QFrame;
 class QLabel;
@@ -16,10 +12,9 @@ class QPushButton;
 
 namespace vexa {
 
-
 // The Direct3D and OpenGL renderers' settings (window caption "Texture
-// Filtering"). Built afresh at each opening; Accept writes the file.
-class formVideo : public QDialog {
+// Filtering"). Built afresh at each opening (Show); Accept writes the file.
+class formVideo : public ConfigDialog<formVideo, RendererSettings> {
   Q_OBJECT
 
  public:
@@ -27,13 +22,6 @@ class formVideo : public QDialog {
   // choices, then the file that applies to the main window's selected game.
   explicit formVideo(const DialogContext& context);
   ~formVideo() override;
-
-  // Opens the dialog modally over the main window and discards it on closing.
-  static void Show(const DialogContext& context);
-
-  // The record as the controls show it, and the controls set from a record.
-  RendererSettings Settings() const;
-  void ShowSettings(const RendererSettings& settings);
 
   // Controls, by their names; arrays are addressed by the controls' indexes
   // (Text1[1] and Label1[0..1] do not exist).
@@ -64,13 +52,11 @@ class formVideo : public QDialog {
   void ConnectHandlers();
   // Each list's designed item, chosen as the user would (its handler runs).
   void ChooseDesignedItems();
-  void Open();
   void SelectColorDepth(int option);
   void ResetToDefault();
-  void AcceptSettings();
 
-  DialogContext context_;
-  std::vector<FieldBinding<RendererSettings>> fields_;
+  void PrepareOpening() override;
+  bool Save(const QString& path, const RendererSettings& settings, const QDateTime& now, QString* error) override;
 };
 
 }  // namespace vexa

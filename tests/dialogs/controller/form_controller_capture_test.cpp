@@ -295,8 +295,8 @@ TEST_F(CaptureTest, AJoysticksButtonDirectionOrHatBecomesItsEntryAlsoInTheComboE
   d.btnCombos->click();
   capture(21, [&] { first.Button(3, true); });
   EXPECT_EQ(Shown(d, 21), "j1b3");
-  d.btnAdd->click();
-  EXPECT_EQ(d.txtCombo[0]->toPlainText(), "c1=j1b3\n");
+  d.frmCombos->btnAdd->click();
+  EXPECT_EQ(d.frmCombos->txtCombo[0]->toPlainText(), "c1=j1b3\n");
 }
 
 #endif

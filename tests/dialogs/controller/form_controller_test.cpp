@@ -94,9 +94,9 @@ TEST_F(ControllerDialogTest, WithoutAFilePlayerOneGetsTheKeyboardAndAcceptWrites
   EXPECT_EQ(Shown(d, 4), "Right");
   EXPECT_EQ(d.cmbKey[21]->currentIndex(), kLastNullKey);
   for (QComboBox* list : d.cmbKey) EXPECT_EQ(list->count(), kKeyListSize);
-  EXPECT_EQ(d.cmbCID->count(), 32);
-  EXPECT_EQ(d.cmbCID->currentText(), "1");
-  EXPECT_EQ(d.cmbPlayer->currentText(), "1");
+  EXPECT_EQ(d.frmCombos->cmbCID->count(), 32);
+  EXPECT_EQ(d.frmCombos->cmbCID->currentText(), "1");
+  EXPECT_EQ(d.frmCombos->cmbPlayer->currentText(), "1");
   EXPECT_FALSE(d.chkKaillera->isEnabled());
   EXPECT_FALSE(d.chkKaillera->isChecked());
   EXPECT_TRUE(d.chkDirectX->isHidden());
@@ -233,6 +233,26 @@ TEST_F(ControllerDialogTest, PlayersShowTheirOwnAutoFireAndKeys) {
   EXPECT_EQ(d.Settings(), read);  // switching and back changes nothing
 }
 
+TEST_F(ControllerDialogTest, UseDirectXKeepsAnotherValueOfTheFileUntilTicked) {
+  env.write("controller.cfg", test::CrLfLines({"[player1]", "useMM=3", "coin=k6", "[player2]", "coin=k7"}));
+  WriteDated("controller.vxp", kJuly2002);  // "Use DirectX" shown
+  formController d(main->Context());
+  d.show();
+  EXPECT_FALSE(d.chkDirectX->isChecked());
+  test::Click(d.optPlayer[1]);
+  EXPECT_TRUE(d.chkDirectX->isChecked());
+  test::Click(d.optPlayer[0]);
+  EXPECT_EQ(d.Settings().UseMM[0], 3);
+  test::Click(d.chkDirectX);
+  EXPECT_EQ(d.Settings().UseMM[0], 0);
+  test::Click(d.optPlayer[1]);
+  test::Click(d.chkDirectX);
+  EXPECT_EQ(d.Settings().UseMM, (std::array<int16_t, 2>{0, 1}));
+  test::Click(d.btnOK);
+  EXPECT_TRUE(env.read("controller.cfg").contains("[player2]\r\nuseMM=1\r\n"));
+  EXPECT_FALSE(env.read("controller.cfg").contains("useMM=3"));
+}
+
 TEST_F(ControllerDialogTest, AutoFireClicks) {
   env.write("controller.cfg", kSectioned);
   formController d(main->Context());
@@ -336,24 +356,24 @@ TEST_F(ControllerDialogTest, TheComboEditorOpensOverTheFaceAndGoesBack) {
   EXPECT_EQ(d.frmCombos->geometry(), d.rect());
   EXPECT_FALSE(d.btnOK->isVisible());  // covered
   // Enter accepts nothing while the editor is open, and makes new lines in the text boxes.
-  d.cmbCID->setFocus();
-  QTest::keyClick(d.cmbCID, Qt::Key_Return);
+  d.frmCombos->cmbCID->setFocus();
+  QTest::keyClick(d.frmCombos->cmbCID, Qt::Key_Return);
   EXPECT_TRUE(d.isVisible());
-  d.txtCombos->setFocus();
-  QTest::keyClicks(d.txtCombos, "1=d,,dr");
-  QTest::keyClick(d.txtCombos, Qt::Key_Return);
-  QTest::keyClicks(d.txtCombos, "2=u");
+  d.frmCombos->txtCombos->setFocus();
+  QTest::keyClicks(d.frmCombos->txtCombos, "1=d,,dr");
+  QTest::keyClick(d.frmCombos->txtCombos, Qt::Key_Return);
+  QTest::keyClicks(d.frmCombos->txtCombos, "2=u");
   EXPECT_TRUE(d.isVisible());
   EXPECT_EQ(d.Settings().CombosText, "1=d,,dr\r\n2=u");
 
-  test::Click(d.btnBack);
+  test::Click(d.frmCombos->btnBack);
   EXPECT_FALSE(d.frmCombos->isVisible());
   EXPECT_TRUE(d.btnOK->isVisible());
   d.cmbKey[0]->setFocus();
   EXPECT_TRUE(d.btnOK->isDefault());
   EXPECT_EQ(d.Settings().CombosText, "1=d,,dr\r\n2=u");  // kept until Accept or Close
 
-  const auto seen = test::CloseMessageBoxes([&] { test::Click(d.btnComboHlp); });
+  const auto seen = test::CloseMessageBoxes([&] { test::Click(d.frmCombos->btnComboHlp); });
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "Combo Definition");
   EXPECT_EQ(seen[0].icon, QMessageBox::Information);
@@ -387,28 +407,28 @@ TEST_F(ControllerDialogTest, AddReplacesTheNumbersLineOrAppendsOne) {
     formController d(main->Context());
     d.show();
     test::Click(d.btnCombos);
-    d.txtCombo[1]->setPlainText(QString::fromLatin1(c.before).replace("\r\n", "\n"));
-    d.cmbPlayer->setCurrentIndex(1);
-    d.cmbCID->setCurrentIndex(c.combo - 1);
+    d.frmCombos->txtCombo[1]->setPlainText(QString::fromLatin1(c.before).replace("\r\n", "\n"));
+    d.frmCombos->cmbPlayer->setCurrentIndex(1);
+    d.frmCombos->cmbCID->setCurrentIndex(c.combo - 1);
     d.cmbKey[21]->setCurrentIndex(FindKeyByName(c.key));
-    test::Click(d.btnAdd);
+    test::Click(d.frmCombos->btnAdd);
     EXPECT_EQ(d.Settings().ComboAssign[1], c.after);
-    EXPECT_EQ(d.txtCombo[1]->textCursor().position(), c.caret);
-    EXPECT_TRUE(d.txtCombo[0]->toPlainText().isEmpty());
+    EXPECT_EQ(d.frmCombos->txtCombo[1]->textCursor().position(), c.caret);
+    EXPECT_TRUE(d.frmCombos->txtCombo[0]->toPlainText().isEmpty());
   }
 
   // No key: a message, and no change.
   formController d(main->Context());
   d.show();
-  d.cmbCID->setCurrentIndex(2);
+  d.frmCombos->cmbCID->setCurrentIndex(2);
   for (int none : {kFirstNullKey, kLastNullKey, -1}) {
     d.cmbKey[21]->setCurrentIndex(none);
-    const auto seen = test::CloseMessageBoxes([&] { test::Click(d.btnAdd); });
+    const auto seen = test::CloseMessageBoxes([&] { test::Click(d.frmCombos->btnAdd); });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, "Please assign a key to the combo 3");
     EXPECT_EQ(seen[0].title, "VeXa Front End");
     EXPECT_EQ(seen[0].icon, QMessageBox::Information);
-    EXPECT_TRUE(d.txtCombo[0]->toPlainText().isEmpty());
+    EXPECT_TRUE(d.frmCombos->txtCombo[0]->toPlainText().isEmpty());
   }
 }
 
@@ -417,12 +437,12 @@ TEST_F(ControllerDialogTest, CombosComeFromTheFileAndGoBackWithTheirDefinitions)
                                                "[player2]", "c2=j2b3"}));
   formController d(main->Context());
   d.show();
-  EXPECT_EQ(d.txtCombos->toPlainText(), "1=d,,dr,,rb3\n");
-  EXPECT_EQ(d.txtCombo[0]->toPlainText(), "c1=k1e\n");  // the reader lowers the player sections
-  EXPECT_EQ(d.txtCombo[1]->toPlainText(), "c2=j2b3\n");
-  d.cmbCID->setCurrentIndex(1);
+  EXPECT_EQ(d.frmCombos->txtCombos->toPlainText(), "1=d,,dr,,rb3\n");
+  EXPECT_EQ(d.frmCombos->txtCombo[0]->toPlainText(), "c1=k1e\n");  // the reader lowers the player sections
+  EXPECT_EQ(d.frmCombos->txtCombo[1]->toPlainText(), "c2=j2b3\n");
+  d.frmCombos->cmbCID->setCurrentIndex(1);
   d.cmbKey[21]->setCurrentIndex(FindKeyByName("Z"));
-  test::Click(d.btnAdd);
+  test::Click(d.frmCombos->btnAdd);
   test::Click(d.btnOK);
   const QByteArray written = env.read("controller.cfg");
   EXPECT_TRUE(written.contains("[combos]\r\n1=d,,dr,,rb3\r\n\r\n[all]"));
@@ -434,7 +454,7 @@ TEST_F(ControllerDialogTest, CombosComeFromTheFileAndGoBackWithTheirDefinitions)
   {
     formController emptied(main->Context());
     emptied.show();
-    emptied.txtCombos->clear();
+    emptied.frmCombos->txtCombos->clear();
     test::Click(emptied.btnOK);
     EXPECT_TRUE(env.read("controller.cfg").contains("[combos]\r\n"));
     EXPECT_TRUE(env.read("controller.cfg").contains("c1=k1e\r\n"));
@@ -444,7 +464,7 @@ TEST_F(ControllerDialogTest, CombosComeFromTheFileAndGoBackWithTheirDefinitions)
   env.write("controller.cfg", test::CrLfLines({"[player1]", "coin=k6"}));
   formController again(main->Context());
   again.show();
-  again.txtCombo[0]->setPlainText("c1=k1e\n");
+  again.frmCombos->txtCombo[0]->setPlainText("c1=k1e\n");
   test::Click(again.btnOK);
   EXPECT_FALSE(env.read("controller.cfg").contains("c1="));
   EXPECT_FALSE(env.read("controller.cfg").contains("[combos]"));
@@ -458,8 +478,8 @@ TEST_F(ControllerDialogTest, ADefinitionThatWouldEndTheCombosSectionIsNamedAtAcc
   formController d(main->Context());
   Activate(d);
   test::Click(d.btnCombos);
-  d.txtCombos->setPlainText("1=d,,dr,,rb3\n;Ryu [SF2]\n2=d,,dl,,lb3\n");
-  test::Click(d.btnBack);
+  d.frmCombos->txtCombos->setPlainText("1=d,,dr,,rb3\n;Ryu [SF2]\n2=d,,dl,,lb3\n");
+  test::Click(d.frmCombos->btnBack);
   const auto messages = test::CloseMessageBoxes([&] { QTest::keyClick(&d, Qt::Key_Return); });
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "VeXa Front End");
@@ -470,15 +490,15 @@ TEST_F(ControllerDialogTest, ADefinitionThatWouldEndTheCombosSectionIsNamedAtAcc
   EXPECT_EQ(env.read("controller.cfg"), before);
   // The editor is open on the line, ready for the fix.
   EXPECT_TRUE(d.frmCombos->isVisible());
-  EXPECT_EQ(d.txtCombos->textCursor().selectedText(), ";Ryu [SF2]");
-  QTest::keyClick(d.txtCombos, Qt::Key_Backspace);
-  QTest::keyClicks(d.txtCombos, ";Ryu SF2");
-  test::Click(d.btnBack);
+  EXPECT_EQ(d.frmCombos->txtCombos->textCursor().selectedText(), ";Ryu [SF2]");
+  QTest::keyClick(d.frmCombos->txtCombos, Qt::Key_Backspace);
+  QTest::keyClicks(d.frmCombos->txtCombos, ";Ryu SF2");
+  test::Click(d.frmCombos->btnBack);
   QTest::keyClick(&d, Qt::Key_Return);
   EXPECT_EQ(d.result(), QDialog::Accepted);
 
   formController again(main->Context());
-  EXPECT_EQ(again.txtCombos->toPlainText(), "1=d,,dr,,rb3\n;Ryu SF2\n2=d,,dl,,lb3\n");
+  EXPECT_EQ(again.frmCombos->txtCombos->toPlainText(), "1=d,,dr,,rb3\n;Ryu SF2\n2=d,,dl,,lb3\n");
 }
 
 TEST_F(ControllerDialogTest, TheKeyboardReachesEveryListAndFindsKeysByTyping) {
@@ -501,7 +521,7 @@ TEST_F(ControllerDialogTest, TheKeyboardReachesEveryListAndFindsKeysByTyping) {
                                                                       d->optPlayer[0], d->btnDefault[4], d->btnOK}) {
                       EXPECT_TRUE(reached.count(w)) << w->objectName().toStdString();
                     }
-                    EXPECT_FALSE(reached.count(d->cmbCID));  // the hidden editor is out of the way
+                    EXPECT_FALSE(reached.count(d->frmCombos->cmbCID));  // the hidden editor is out of the way
 
                     // The players are one stop: the arrow keys move between them.
                     d->optPlayer[0]->setFocus();
@@ -519,9 +539,10 @@ TEST_F(ControllerDialogTest, TheKeyboardReachesEveryListAndFindsKeysByTyping) {
                     ASSERT_TRUE(d->frmCombos->isVisible());
                     reached.clear();
                     tabAround();
-                    for (QWidget* w : std::initializer_list<QWidget*>{d->cmbPlayer, d->cmbCID, d->cmbKey[21],
-                                                                      d->txtCombos, d->txtCombo[0], d->txtCombo[1],
-                                                                      d->btnAdd, d->btnBack, d->btnComboHlp}) {
+                    const ComboEditor* e = d->frmCombos;
+                    for (QWidget* w : std::initializer_list<QWidget*>{e->cmbPlayer, e->cmbCID, d->cmbKey[21],
+                                                                      e->txtCombos, e->txtCombo[0], e->txtCombo[1],
+                                                                      e->btnAdd, e->btnBack, e->btnComboHlp}) {
                       EXPECT_TRUE(reached.count(w)) << w->objectName().toStdString();
                     }
                     EXPECT_FALSE(reached.count(d->cmbKey[0]));
@@ -529,7 +550,7 @@ TEST_F(ControllerDialogTest, TheKeyboardReachesEveryListAndFindsKeysByTyping) {
                     QTest::keyClicks(d->cmbKey[21], "sp");
                     EXPECT_EQ(d->cmbKey[21]->currentText(), "Space");
                     Mnemonic(modal, Qt::Key_A);
-                    EXPECT_EQ(d->txtCombo[0]->toPlainText(), "c1=k39\n");
+                    EXPECT_EQ(d->frmCombos->txtCombo[0]->toPlainText(), "c1=k39\n");
                     Mnemonic(modal, Qt::Key_B);
                     EXPECT_FALSE(d->frmCombos->isVisible());
 
