@@ -261,7 +261,8 @@ void formController::BindFields() {
   }
   playerFields_.push_back(
       BindSwitch<R>(chkAutoFire, [=](auto& r) -> auto& { return r.AutoFire[player()][kAutoFireAll]; }));
-  // "Use DirectX" ticked is useMM 0; cleared, it keeps another value the file gave.
+  // "Use DirectX" ticked is useMM 0; cleared, it keeps another value the file
+  // gave, until a click clears it (useMM 1: see ConnectHandlers).
   QCheckBox* directX = chkDirectX;
   playerFields_.push_back({[=](const R& r) {
                              const QSignalBlocker quiet(directX);
@@ -298,6 +299,8 @@ void formController::ConnectHandlers() {
   for (int p = 0; p < 2; ++p) {
     connect(optPlayer[p], &QPushButton::clicked, this, [this, p] { SwitchPlayer(p); });
   }
+  connect(chkDirectX, &QCheckBox::clicked, this,
+          [this](bool on) { settings_.UseMM[static_cast<size_t>(currentPlayer_)] = on ? 0 : 1; });
   for (int i = 0; i < kLayoutPresets; ++i) {
     connect(btnDefault[i], &QPushButton::clicked, this, [this, i] { ApplyPreset(i); });
   }

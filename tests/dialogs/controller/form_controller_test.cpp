@@ -233,7 +233,7 @@ TEST_F(ControllerDialogTest, PlayersShowTheirOwnAutoFireAndKeys) {
   EXPECT_EQ(d.Settings(), read);  // switching and back changes nothing
 }
 
-TEST_F(ControllerDialogTest, UseDirectXKeepsAnotherValueOfTheFileUntilTicked) {
+TEST_F(ControllerDialogTest, UseDirectXKeepsAnotherValueOfTheFileUntilClicked) {
   env.write("controller.cfg", test::CrLfLines({"[player1]", "useMM=3", "coin=k6", "[player2]", "coin=k7"}));
   WriteDated("controller.vxp", kJuly2002);  // "Use DirectX" shown
   formController d(main->Context());
@@ -243,6 +243,10 @@ TEST_F(ControllerDialogTest, UseDirectXKeepsAnotherValueOfTheFileUntilTicked) {
   EXPECT_TRUE(d.chkDirectX->isChecked());
   test::Click(d.optPlayer[0]);
   EXPECT_EQ(d.Settings().UseMM[0], 3);
+  test::Click(d.chkDirectX);
+  EXPECT_EQ(d.Settings().UseMM[0], 0);
+  test::Click(d.chkDirectX);  // cleared by a click: useMM 1
+  EXPECT_EQ(d.Settings().UseMM[0], 1);
   test::Click(d.chkDirectX);
   EXPECT_EQ(d.Settings().UseMM[0], 0);
   test::Click(d.optPlayer[1]);
