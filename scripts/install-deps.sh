@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   libxcb1-dev
   libsdl2-dev  # joysticks and game pads
+  libzip-dev unzip  # ROM archives; unzip is the ROM check benchmark's baseline
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick xdotool openbox
   icewm  # the X11 tests under a window manager that nests clients three levels deep

@@ -339,10 +339,15 @@ QString FindRomsFolder(const QString& appPath) {
   return folder;
 }
 
+QStringList RomArchiveNames(const QString& romset) {
+  QStringList names{(romset + kZip).toLower()};
+  if (romset.endsWith(u'j', Qt::CaseInsensitive)) names << (romset.chopped(1) + kZip).toLower();
+  return names;
+}
+
 QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
   const int count = std::min(table.count, GameTable::kSlots);
   const auto romsetOf = [](const QString& entry, qsizetype bar) { return TrimSpaces(QStringView(entry).mid(bar + 1)); };
-  const auto archiveName = [](const QString& romset) { return (romset + kZip).toLower(); };
 
   // A roms folder may hold tens of thousands of files: it is listed once, for
   // the archive names the table asks for, without regard to case on every
@@ -355,10 +360,7 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
       const QString& entry = table.entries[static_cast<size_t>(n - 1)];
       const qsizetype bar = entry.indexOf(u'|');
       if (bar < 0) continue;
-      const QString romset = romsetOf(entry, bar);
-      wanted.insert(archiveName(romset));
-      // A Japanese set ("...j") also runs from the archive of its parent set.
-      if (romset.endsWith(u'j', Qt::CaseInsensitive)) wanted.insert(archiveName(romset.chopped(1)));
+      for (const QString& name : RomArchiveNames(romsetOf(entry, bar))) wanted.insert(name);
     }
     for (const QString& name : FolderEntriesNamed(romsFolder, wanted)) {
       if (FileExists(romsFolder + name)) present.insert(name.toLower());
@@ -378,9 +380,8 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
       lines << entryText;
       continue;
     }
-    const QString romset = romsetOf(entry, bar);
-    if (present.contains(archiveName(romset)) ||
-        (romset.endsWith(u'j', Qt::CaseInsensitive) && present.contains(archiveName(romset.chopped(1))))) {
+    const QStringList names = RomArchiveNames(romsetOf(entry, bar));
+    if (std::any_of(names.begin(), names.end(), [&present](const QString& name) { return present.contains(name); })) {
       lines << entryText;
     }
   }

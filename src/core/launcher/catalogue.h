@@ -58,6 +58,11 @@ QString RomsetOfSlot(const GameTable& table, int n);
 // line of appPath + "vexa.cfg" (quotes dropped), else appPath + "roms".
 QString FindRomsFolder(const QString& appPath);
 
+// The archive names (lower case) a romset runs from, its own first: romset +
+// ".zip", and for a romset ending in "j" or "J" (a Japanese set) also the
+// archive of the name without that letter, its parent set's.
+QStringList RomArchiveNames(const QString& romset);
+
 // The game list lines for slots 1..count in order. With the filter on, an entry
 // with a romset is listed only when romset + ".zip" is in the ROM folder (not
 // empty, name compared without regard to case); a romset ending in "j" or "J" is
