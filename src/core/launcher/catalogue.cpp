@@ -345,7 +345,9 @@ QStringList RomArchiveNames(const QString& romset) {
   return names;
 }
 
-QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
+QString GameLine::Key() const { return romset.isEmpty() ? entryText : romset.toLower(); }
+
+QList<GameLine> GameListLines(const GameTable& table, bool filterOn, const QString& romsFolder) {
   const int count = std::min(table.count, GameTable::kSlots);
   const auto romsetOf = [](const QString& entry, qsizetype bar) { return TrimSpaces(QStringView(entry).mid(bar + 1)); };
 
@@ -367,25 +369,31 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
     }
   }
 
-  QStringList lines;
+  QList<GameLine> lines;
   for (int n = 1; n <= count; ++n) {
     const QString& entry = table.entries[static_cast<size_t>(n - 1)];
     const qsizetype bar = entry.indexOf(u'|');
     if (bar < 0) {
-      lines << entry;
+      lines << GameLine{entry, {}};
       continue;
     }
-    const QString entryText = TrimSpaces(QStringView(entry).left(bar));
+    GameLine line{TrimSpaces(QStringView(entry).left(bar)), romsetOf(entry, bar)};
     if (!filterOn) {
-      lines << entryText;
+      lines << line;
       continue;
     }
-    const QStringList names = RomArchiveNames(romsetOf(entry, bar));
+    const QStringList names = RomArchiveNames(line.romset);
     if (std::any_of(names.begin(), names.end(), [&present](const QString& name) { return present.contains(name); })) {
-      lines << entryText;
+      lines << line;
     }
   }
   return lines;
+}
+
+QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
+  QStringList entries;
+  for (const GameLine& line : GameListLines(table, filterOn, romsFolder)) entries << line.entryText;
+  return entries;
 }
 
 bool ListAvailableGamesOn(const SettingsStore& settings) {
