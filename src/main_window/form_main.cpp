@@ -8,9 +8,9 @@
 #include "widgets/screen_reader_name.h"
 #include "core/launcher/emulator.h"
 #include "core/launcher/frontend_settings.h"
-#include "core/launcher/preview.h"
-#include "core/launcher/preview_decoder.h"
 #include "core/launcher/renderer_choice.h"
+#include "main_window/pad_navigation.h"
+#include "main_window/preview_pane.h"
 #include "platform/platform.h"
 
 #include <QAction>
@@ -71,7 +71,15 @@ QString AbsoluteFolder(const QString& folder) {
 }  // namespace
 
 formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), platform_(platform), layout_(layout) {
+    : QMainWindow(parent),
+      preview_(std::make_unique<PreviewPane>([this] { return Image1->size() * Image1->devicePixelRatioF(); })),
+      PreviewPicture(preview_->PreviewPicture),
+      ShotList(preview_->ShotList),
+      ShotIndex(preview_->ShotIndex),
+      tmrImages(preview_->ShowTimer()),
+      settings_(settings),
+      platform_(platform),
+      layout_(layout) {
   setObjectName(QStringLiteral("formMain"));
   setWindowTitle(layout == Layout::Wide ? QStringLiteral("Vexa Front-End 2.2") : QStringLiteral("Vexa Front-End 2.1"));
   // Fixed single border, no maximise button.
@@ -85,13 +93,15 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
   ConnectPlay();
   ConnectCommands();
   ConnectPreview();
+  ConnectListKeys();
+  ConnectPad();
   KeepOneLineSelected(cmbGames);
 }
 
 formMain::~formMain() {
-  // The decoder goes first: it waits for a decode under way, whose result is
+  // The preview goes first: it waits for a decode under way, whose result is
   // then dropped with the window.
-  previewDecoder_.reset();
+  preview_.reset();
   // The controls are deleted after this class's part of the object is gone:
   // what they signal on the way (the list losing its lines) must not reach it.
   cmbGames->disconnect(this);
@@ -307,11 +317,6 @@ void formMain::BuildControls() {
     lblCredits[i]->setCursor(Qt::PointingHandCursor);
     connect(lblCredits[i], &ClickLabel::clicked, this, [this, i] { OpenCredit(i); });
   }
-
-  tmrImages = new QTimer(this);
-  tmrImages->setObjectName(QStringLiteral("tmrImages"));
-  tmrImages->setInterval(5000);
-
 }
 
 void formMain::BuildMenus() {

@@ -6,15 +6,12 @@
 #include "core/launcher/catalogue.h"
 #include "widgets/dialog_context.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -29,23 +26,25 @@ class QTimer;
 namespace vexa {
 
 class Joysticks;
+class PadNavigation;
 class Platform;
+class PreviewPane;
 class SettingsStore;
 struct EmulatorStart;
 struct Started;
-struct PadInput;
 struct OutputSummary;
 
 enum class Layout { Wide, Compact };
 
 // A label that reports clicks (the preview picture and the credit lines).
 class ClickLabel;
-class PreviewDecoder;
-struct PreviewDecodeResult;
-class FolderNames;
 
 class formMain : public QMainWindow, public SetupHost {
   Q_OBJECT
+
+  // What the preview shows and its slide show (preview_pane.h). Made first:
+  // the preview's public names below refer into it.
+  std::unique_ptr<PreviewPane> preview_;
 
  public:
   formMain(SettingsStore& settings, Platform& platform, Layout layout, QWidget* parent = nullptr);
@@ -101,15 +100,15 @@ class formMain : public QMainWindow, public SetupHost {
   int16_t UseJoystick = 1;  // "Use Joystick in the Front End"
   // The path of the picture the preview shows; empty when it shows none. The
   // bezel window takes it as the game's background when none is stored.
-  QString PreviewPicture;
+  QString& PreviewPicture;
 
   // The current game's picture set and the position the slide show last showed
   // (1-based; 0 after a selection).
-  QStringList ShotList;
-  int16_t ShotIndex = 0;
+  QStringList& ShotList;
+  int16_t& ShotIndex;
   // True while the preview's picture is still being decoded; the window's size
   // already says whether there is one.
-  bool PreviewLoading() const { return previewLoading_; }
+  bool PreviewLoading() const;
   // Drops the preview's pending decodes once the window has closed. False when
   // a picture is still being decoded (a large one takes a while), which ending
   // the program need not wait for: nothing of it is kept.
@@ -127,7 +126,7 @@ class formMain : public QMainWindow, public SetupHost {
   QPushButton* Option3 = nullptr;   // "Glide"
   QPushButton* btnSetup = nullptr;
   QPushButton* btnViewOutput = nullptr;
-  QTimer* tmrImages = nullptr;
+  QTimer* tmrImages = nullptr;  // the slide show's timer
   std::array<ClickLabel*, 2> lblCredits{};
   QMenu* mnuFile = nullptr;
   QMenu* mnuOptions = nullptr;
@@ -160,22 +159,17 @@ class formMain : public QMainWindow, public SetupHost {
   // A place given in pixels at 96 DPI, at this window's DPI.
   QRect ScaledRect(int x, int y, int width, int height) const;
 
-  // The preview, the slide show and the letter search (form_main_preview.cpp).
+  // The preview beside the list: Image1 showing what the preview pane says
+  // (form_main_preview.cpp).
   void ConnectPreview();
   void cmbGames_Click();  // on every change of the selected line
-  void tmrImages_Timer();
-  void LetterSearch(int key, Qt::KeyboardModifiers modifiers);
-  // Decodes the first of `paths` that decodes for Image1, away from the window
-  // thread; `selection` says whether none decoding clears the picture (a
-  // selection) or keeps the last one (a tick).
-  void LoadPreview(const QStringList& paths, bool selection);
-  void DecodePending();  // hands the request LoadPreview left to the decoder
-  void PreviewDecoded(int generation, const QStringList& paths, const PreviewDecodeResult& result, bool selection);
-  void ClearPreview();
   // The window's width (wide) or height (compact) by whether a picture is shown.
   void SizeForPreview(bool picture);
   // Whether a click at `pos` in Image1 falls on the part of it the window shows.
   bool PreviewVisibleAt(const QPoint& pos) const;
+  // The list's keys: the letter search (form_main_list.cpp).
+  void ConnectListKeys();
+  void LetterSearch(int key, Qt::KeyboardModifiers modifiers);
   void SaveState();  // shut-down
 
   // Seams filled by the renderer-choice, setup-dialog and trainer work.
@@ -199,11 +193,13 @@ class formMain : public QMainWindow, public SetupHost {
   // Starts the emulator (or the trainer); a failure is reported with the system's reason.
   Started StartProgram(const EmulatorStart& start);
 
-  // Reading the joysticks or not, by the switch and whether the front end is in front.
+  // The joysticks' navigation of the window (form_main_joystick.cpp).
+  void ConnectPad();
+  // Tells the navigation the switch.
   void UpdateJoystickReading();
-  void PadInputReceived(const PadInput& input);
-  // One move of the selection for a direction (0 up, 1 left, 2 right, 3 down).
-  void PadStep(int direction);
+  // One move of the selection for a direction (0 up, 1 left, 2 right, 3 down);
+  // false while a game is being started or a window is open over this one.
+  bool PadStep(int direction);
 
   void ViewOutput();
   void ShowAbout();
@@ -223,24 +219,9 @@ class formMain : public QMainWindow, public SetupHost {
   int lastLaunchPasses_ = 0;
   bool launching_ = false;
 
-  std::unique_ptr<PreviewDecoder> previewDecoder_;
-  std::unique_ptr<FolderNames> folderNames_;  // the screenshot folder's names, between selections
-  QSet<QString> damagedShots_;  // pictures of the current set that did not decode
-  QElapsedTimer lastSelection_;  // since the last selection
-  bool selectionRepeating_ = false;  // the current one came as fast as a held key repeats
-  QTimer* previewRest_ = nullptr;  // waits for a held key's selections to rest
-  QStringList pendingPaths_;       // the request waiting for it
-  bool pendingSelection_ = false;
-  int pendingGeneration_ = 0;
-  int previewGeneration_ = 0;
-  bool previewLoading_ = false;
-  QString shownPicture_;  // the path of what Image1 shows now
   int compactHeight_ = 0;  // the compact window's height without a picture
 
-  Joysticks* joysticks_ = nullptr;
-  std::shared_ptr<void> padLease_;  // held while the joysticks drive the window
-  QTimer* padRepeat_ = nullptr;     // repeats the direction held
-  int padDirection_ = -1;           // the direction held; -1 when none is
+  std::unique_ptr<PadNavigation> pad_;
 };
 
 }  // namespace vexa

@@ -8,6 +8,7 @@
 #include "dialogs/settings/form_config.h"
 #include "dialogs/video/form_glide.h"
 #include "dialogs/video/form_video.h"
+#include "main_window/pad_navigation.h"
 
 #include <QAction>
 #include <QEvent>
@@ -118,7 +119,7 @@ DialogContext formMain::Context(QWidget* owner) const {
   context.Icon = windowIcon();
   context.Settings = &settings_;
   context.Shell = &platform_;
-  context.Pads = joysticks_;
+  context.Pads = pad_->joysticks();
   context.UseJoystick = UseJoystick != 0;
   return context;
 }
