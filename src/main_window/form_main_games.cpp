@@ -140,7 +140,6 @@ void formMain::BuildGamesMenu() {
     smallType.setPointSizeF(7);
     lblStats->setFont(smallType);
     lblStats->setStyleSheet(QStringLiteral("color: #000080;"));
-    lblStats->setAccessibleName(QStringLiteral("Statistics"));
   }
 }
 
