@@ -266,9 +266,11 @@ void formMain::OpenFind() {
       txtFind->setGeometry(listPlace_.left(), listPlace_.top(), listPlace_.width(), height);
       cmbGames->setGeometry(listPlace_.adjusted(0, height + kGap, 0, 0));
     } else {
-      // Under the drop-down, which shows the match selected, over the credit line.
+      // Under the drop-down, which shows the match selected, in the place of
+      // the emulator's credit line.
       const QRect dropDown = cmbGamesDropDown->geometry();
       txtFind->setGeometry(dropDown.left(), dropDown.bottom() + 1 + kGap, dropDown.width(), height);
+      lblCredits[0]->hide();
     }
     txtFind->show();
     txtFind->raise();
@@ -282,6 +284,7 @@ void formMain::CloseFind() {
   const int line = SelectedLine();
   txtFind->hide();
   if (layout_ == Layout::Wide) cmbGames->setGeometry(listPlace_);
+  else lblCredits[0]->show();
   {
     const QSignalBlocker quiet(txtFind);
     txtFind->clear();
