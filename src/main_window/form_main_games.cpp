@@ -130,7 +130,6 @@ void formMain::BuildGamesMenu() {
   txtFind->setObjectName(QStringLiteral("txtFind"));
   txtFind->setPlaceholderText(QStringLiteral("Find a game by title or romset"));
   txtFind->setAccessibleName(QStringLiteral("Find"));
-  txtFind->setClearButtonEnabled(true);
   txtFind->hide();
 
   if (layout_ == Layout::Wide) {
@@ -272,6 +271,9 @@ void formMain::OpenFind() {
       txtFind->setGeometry(dropDown.left(), dropDown.bottom() + 1 + kGap, dropDown.width(), height);
       lblCredits[0]->hide();
     }
+    // Its clear button's icon is loaded only now: the image plug-ins stay out
+    // of a start-up that does not use the field.
+    txtFind->setClearButtonEnabled(true);
     txtFind->show();
     txtFind->raise();
   }
