@@ -345,7 +345,7 @@ QStringList RomArchiveNames(const QString& romset) {
   return names;
 }
 
-QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
+QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFolder, bool lookForArchives) {
   const int count = std::min(table.count, GameTable::kSlots);
   const auto romsetOf = [](const QString& entry, qsizetype bar) { return TrimSpaces(QStringView(entry).mid(bar + 1)); };
 
@@ -354,7 +354,7 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
   // platform. Only the few archives found are measured, as an empty one (or a
   // folder of that name) does not count.
   QSet<QString> present;
-  if (filterOn) {
+  if (lookForArchives) {
     QSet<QString> wanted;
     for (int n = 1; n <= count; ++n) {
       const QString& entry = table.entries[static_cast<size_t>(n - 1)];
@@ -367,23 +367,27 @@ QStringList GameListEntries(const GameTable& table, bool filterOn, const QString
     }
   }
 
-  QStringList lines;
+  QList<CatalogueRow> rows;
+  rows.reserve(count);
   for (int n = 1; n <= count; ++n) {
     const QString& entry = table.entries[static_cast<size_t>(n - 1)];
     const qsizetype bar = entry.indexOf(u'|');
     if (bar < 0) {
-      lines << entry;
+      rows.append(CatalogueRow{entry, {}, false, false});
       continue;
     }
-    const QString entryText = TrimSpaces(QStringView(entry).left(bar));
-    if (!filterOn) {
-      lines << entryText;
-      continue;
-    }
-    const QStringList names = RomArchiveNames(romsetOf(entry, bar));
-    if (std::any_of(names.begin(), names.end(), [&present](const QString& name) { return present.contains(name); })) {
-      lines << entryText;
-    }
+    CatalogueRow row{TrimSpaces(QStringView(entry).left(bar)), romsetOf(entry, bar), true, false};
+    const QStringList names = RomArchiveNames(row.romset);
+    row.present = std::any_of(names.begin(), names.end(), [&present](const QString& name) { return present.contains(name); });
+    rows.append(row);
+  }
+  return rows;
+}
+
+QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
+  QStringList lines;
+  for (const CatalogueRow& row : CatalogueRows(table, romsFolder, filterOn)) {
+    if (!filterOn || !row.hasRomset || row.present) lines << row.entryText;
   }
   return lines;
 }

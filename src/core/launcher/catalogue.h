@@ -63,6 +63,19 @@ QString FindRomsFolder(const QString& appPath);
 // archive of the name without that letter, its parent set's.
 QStringList RomArchiveNames(const QString& romset);
 
+// A slot of the table as the list and the listing show it: the entry text
+// (before the first "|", trimmed; a line without "|" unchanged), the romset
+// (after it, trimmed) and whether the ROM archive it runs from is in the ROM
+// folder, by the rule below.
+struct CatalogueRow {
+  QString entryText;
+  QString romset;
+  bool hasRomset = false;
+  bool present = false;  // false too when the folder was not looked at
+};
+// Slots 1..count in order; the ROM folder is listed only when asked to.
+QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFolder, bool lookForArchives);
+
 // The game list lines for slots 1..count in order. With the filter on, an entry
 // with a romset is listed only when romset + ".zip" is in the ROM folder (not
 // empty, name compared without regard to case); a romset ending in "j" or "J" is
