@@ -64,6 +64,7 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
       return 0;
     case CommandLine::Action::List:
       return ListGames(argc, argv, line.availableOnly);
+    case CommandLine::Action::Play:  // not yet: the window is still needed
     case CommandLine::Action::Window:
       break;
   }

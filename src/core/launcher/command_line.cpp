@@ -13,10 +13,17 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return line;
   };
   bool list = false;
+  bool play = false;
   bool help = false;
   bool version = false;
-  for (const QString& argument : arguments) {
-    if (argument == QLatin1String("--list")) list = true;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--play")) {
+      // The game may be anything a list line holds, a leading "-" too.
+      if (play || i + 1 >= arguments.size()) return usage(QStringLiteral("--play needs one game"));
+      play = true;
+      line.game = arguments[++i];
+    } else if (argument == QLatin1String("--list")) list = true;
     else if (argument == QLatin1String("--available")) line.availableOnly = true;
     else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) help = true;
     else if (argument == QLatin1String("--version")) version = true;
@@ -26,6 +33,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   // Help and the version answer whatever else was asked.
   if (help) line.action = CommandLine::Action::Help;
   else if (version) line.action = CommandLine::Action::Version;
+  else if (play && list) return usage(QStringLiteral("--play and --list do not go together"));
+  else if (play && line.availableOnly) return usage(QStringLiteral("--available goes with --list"));
+  else if (play) line.action = CommandLine::Action::Play;
   else if (list) line.action = CommandLine::Action::List;
   else if (line.availableOnly) return usage(QStringLiteral("--available goes with --list"));
   return line;
@@ -37,6 +47,8 @@ QString UsageText(const QString& program) {
              "Picks, configures and starts the games of the Vexa arcade emulator.\n"
              "Without options the window opens.\n"
              "\n"
+             "  --play GAME    start GAME as Play would and end when it ends; GAME is a\n"
+             "                 list line's text, a romset or a game number\n"
              "  --list         print the games of the installed emulator release, one a line:\n"
              "                 number, title, romset and whether its ROM archive is present\n"
              "                 (yes, no, or - without a romset), separated by tabs\n"
@@ -56,6 +68,30 @@ QString OneField(QString text) {
 }
 
 }  // namespace
+
+qsizetype FindGameRow(const QList<CatalogueRow>& rows, const QString& game) {
+  const auto find = [&rows](const auto& matches) -> qsizetype {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      if (matches(rows[i])) return i;
+    }
+    return -1;
+  };
+  const QString text = game.trimmed();
+  if (text.isEmpty()) return -1;
+  if (const qsizetype i = find([&](const CatalogueRow& row) { return row.entryText == text; }); i >= 0) return i;
+  if (const qsizetype i = find([&](const CatalogueRow& row) {
+        return row.hasRomset && row.romset.compare(text, Qt::CaseInsensitive) == 0;
+      });
+      i >= 0) {
+    return i;
+  }
+  bool isNumber = false;
+  const int number = text.toInt(&isNumber);
+  if (!isNumber) return -1;
+  return find([&](const CatalogueRow& row) {
+    return HasLeadingNumber(row.entryText) && GameNumber(row.entryText) == number;
+  });
+}
 
 QString CatalogueListing(const GameTable& table, const QString& romsFolder, bool availableOnly) {
   QString out;

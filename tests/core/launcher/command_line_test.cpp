@@ -20,21 +20,29 @@ TEST(CommandLine, EachArgumentAsksForItsAction) {
     QStringList arguments;
     A action;
     bool availableOnly;
+    QString game;
   };
   const Case cases[] = {
-      {{}, A::Window, false},
-      {{"--list"}, A::List, false},
-      {{"--list", "--available"}, A::List, true},
-      {{"--available", "--list"}, A::List, true},
-      {{"--help"}, A::Help, false},
-      {{"-h"}, A::Help, false},
-      {{"--version"}, A::Version, false},
-      {{"--list", "--help"}, A::Help, false},
-      {{"--available"}, A::Usage, true},
-      {{"--lst"}, A::Usage, false},
-      {{"-x"}, A::Usage, false},
-      {{"--list", "sfex"}, A::Usage, false},
-      {{"--help", "--bogus"}, A::Usage, false},  // a mistake is told, whatever else was asked
+      {{}, A::Window, false, {}},
+      {{"--list"}, A::List, false, {}},
+      {{"--list", "--available"}, A::List, true, {}},
+      {{"--available", "--list"}, A::List, true, {}},
+      {{"--help"}, A::Help, false, {}},
+      {{"-h"}, A::Help, false, {}},
+      {{"--version"}, A::Version, false, {}},
+      {{"--list", "--help"}, A::Help, false, {}},
+      {{"--play", "sfex"}, A::Play, false, "sfex"},
+      {{"--play", "11 Street Fighter EX 2 PLUS (JP 990611)"}, A::Play, false, "11 Street Fighter EX 2 PLUS (JP 990611)"},
+      {{"--play", "--list"}, A::Play, false, "--list"},  // the game is the next argument, whatever it says
+      {{"--play"}, A::Usage, false, {}},
+      {{"--play", "a", "--play", "b"}, A::Usage, false, "a"},
+      {{"--play", "sfex", "--list"}, A::Usage, false, "sfex"},
+      {{"--play", "sfex", "--available"}, A::Usage, true, "sfex"},
+      {{"--available"}, A::Usage, true, {}},
+      {{"--lst"}, A::Usage, false, {}},
+      {{"-x"}, A::Usage, false, {}},
+      {{"--list", "sfex"}, A::Usage, false, {}},
+      {{"--help", "--bogus"}, A::Usage, false, {}},  // a mistake is told, whatever else was asked
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -42,6 +50,7 @@ TEST(CommandLine, EachArgumentAsksForItsAction) {
     EXPECT_EQ(line.action, c.action) << shown;
     EXPECT_EQ(line.availableOnly, c.availableOnly) << shown;
     EXPECT_EQ(line.problem.isEmpty(), c.action != A::Usage) << shown;
+    if (c.action == A::Play) EXPECT_EQ(line.game, c.game) << shown;
   }
   EXPECT_TRUE(ParseCommandLine({"--bogus"}).problem.contains("--bogus"));
 }
@@ -73,6 +82,38 @@ TEST(CommandLine, TheListingHasOneLineOfFourFieldsPerGame) {
   EXPECT_EQ(GameListEntries(table, true, roms),
             QStringList({"2 Street Fighter EX (US 961219)", "3 Street Fighter EX (JP 961130)",
                          "A line without number or romset"}));
+}
+
+// A game is named by its line's text, its romset (any case) or its number;
+// the first of these that some line has wins, and the first such line.
+TEST(CommandLine, AGameIsFoundByItsTextItsRomsetOrItsNumber) {
+  test::TempEnv env;
+  env.write("gamelist.txt", "72 My Own Game|MyOwn\n7|sfex\nplain line\n");
+  const QList<CatalogueRow> rows = CatalogueRows(BuildGameTable("1.1", env.appPath()), {}, false);
+  struct Case {
+    const char* game;
+    qsizetype row;
+  };
+  const Case cases[] = {
+      {"11 Street Fighter EX 2 PLUS (JP 990611)", 10},
+      {"  11 Street Fighter EX 2 PLUS (JP 990611) ", 10},
+      {"sfex2pj", 10},
+      {"SFEX2PJ", 10},
+      {"11", 10},
+      {"myown", 71},
+      {"72", 71},
+      {"sfex", 1},   // the built-in row's romset comes first
+      {"7", 72},     // gamelist.txt's line "7" by its text, before game number 7
+      {"8", 7},
+      {"plain line", 73},
+      {"11 Street Fighter", -1},
+      {"sfex2", 7},
+      {"nosuchset", -1},
+      {"0", -1},
+      {"", -1},
+      {"1e1", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindGameRow(rows, c.game), c.row) << c.game;
 }
 
 #if defined(VEXA_FE2_PROGRAM) && defined(__linux__)
