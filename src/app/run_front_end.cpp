@@ -2,12 +2,17 @@
 
 #include "app/deferred_icon_style.h"
 
+#include "common/files.h"
 #include "common/settings_store.h"
+#include "core/launcher/catalogue.h"
+#include "core/launcher/command_line.h"
+#include "core/launcher/emulator.h"
 #include "core/launcher/single_instance.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScreen>
 
 #include <cstdio>
@@ -16,7 +21,54 @@
 
 namespace vexa {
 
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+// --list: the installed release's games, read as the window would read them,
+// without a window (no display needed). Changes nothing.
+int ListGames(int argc, char** argv, bool availableOnly) {
+  QCoreApplication app(argc, argv);
+  const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
+  const QString folder = EmulatorFolder(*settings, QCoreApplication::applicationDirPath(), PortableSetUp());
+  const QString emulator = folder + QStringLiteral("Vexa.exe");
+  if (!FileExists(emulator)) {
+    Print(stderr, emulator + QStringLiteral(" does not exist.\n"));
+    return 1;
+  }
+  const GameTable table = BuildGameTable(IdentifyRelease(emulator), folder);
+  Print(stdout, CatalogueListing(table, FindRomsFolder(folder), availableOnly));
+  return 0;
+}
+
+}  // namespace
+
 int RunFrontEnd(int argc, char** argv, Layout layout) {
+  const QString program = layout == Layout::Wide ? QStringLiteral("VexaFE2") : QStringLiteral("VexaFE");
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const CommandLine line = ParseCommandLine(arguments);
+  switch (line.action) {
+    case CommandLine::Action::Usage:
+      Print(stderr, program + QStringLiteral(": ") + line.problem + u'\n' + UsageText(program));
+      return 2;
+    case CommandLine::Action::Help:
+      Print(stdout, UsageText(program));
+      return 0;
+    case CommandLine::Action::Version:
+      Print(stdout, program + QStringLiteral(" " VEXA_VERSION "\n"));
+      return 0;
+    case CommandLine::Action::List:
+      return ListGames(argc, argv, line.availableOnly);
+    case CommandLine::Action::Play:  // not yet: the window is still needed
+    case CommandLine::Action::Window:
+      break;
+  }
+
   // In a Wayland session the front end runs through XWayland, where the
   // emulator's window (an X11 one) can be taken into the bezel.
   const QByteArray qtPlatform = PreferredQtPlatform([](const char* name) { return qgetenv(name); });
@@ -26,8 +78,7 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
 
   // A second start of the same program ends here, silently.
-  std::optional<SingleInstance> instance(std::in_place,
-                                         layout == Layout::Wide ? QStringLiteral("VexaFE2") : QStringLiteral("VexaFE"));
+  std::optional<SingleInstance> instance(std::in_place, program);
   if (!instance->TryAcquire()) return 0;
 
   const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();

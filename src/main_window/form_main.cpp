@@ -7,6 +7,7 @@
 #include "widgets/click_label.h"
 #include "widgets/screen_reader_name.h"
 #include "core/launcher/emulator.h"
+#include "dialogs/rom_check/form_rom_check.h"
 #include "core/launcher/frontend_settings.h"
 #include "core/launcher/renderer_choice.h"
 #include "main_window/pad_navigation.h"
@@ -59,14 +60,6 @@ void KeepOneLineSelected(QListWidget* list) {
     const int row = list->currentRow() >= 0 ? list->currentRow() : 0;
     list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
   });
-}
-
-// A folder given relative to where the front end was started: the emulator
-// runs in it, so every path handed to the emulator must not depend on that.
-QString AbsoluteFolder(const QString& folder) {
-  QString absolute = QDir::toNativeSeparators(QDir(folder).absolutePath());
-  if (!absolute.endsWith(kSep)) absolute += kSep;
-  return absolute;
 }
 
 }  // namespace
@@ -332,6 +325,9 @@ void formMain::BuildMenus() {
                                       &formMain::StartTrainer);
   mnuFileTrainer->setObjectName(QStringLiteral("mnuFileTrainer"));
   mnuFileTrainer->setVisible(false);
+  mnuFileRomCheck = mnuFile->addAction(QStringLiteral("Check ROM &Archives..."), this,
+                                       [this] { formRomCheck::Show(Context()); });
+  mnuFileRomCheck->setObjectName(QStringLiteral("mnuFileRomCheck"));
   mnuFileSep1 = mnuFile->addSeparator();
   mnuFileSep1->setObjectName(QStringLiteral("mnuFileSep1"));
   mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
@@ -360,7 +356,7 @@ void formMain::Load() {
   if (const QString problem = settings_.StartupProblem(); !problem.isEmpty()) {
     QMessageBox::information(this, QString(kProgramTitle), problem);
   }
-  AppPath = AbsoluteFolder(ReadText(settings_, kAppPath, QCoreApplication::applicationDirPath()));
+  AppPath = EmulatorFolder(settings_, QCoreApplication::applicationDirPath(), PortableSetUp());
   emulatorPath_ = AppPath + QStringLiteral("Vexa.exe");
   VexaVer = QStringLiteral("0.9");
 

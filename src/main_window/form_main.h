@@ -138,6 +138,7 @@ class formMain : public QMainWindow, public SetupHost {
   QMenu* mnuHelp = nullptr;
   QAction* mnuFileOutput = nullptr;
   QAction* mnuFileTrainer = nullptr;
+  QAction* mnuFileRomCheck = nullptr;  // "Check ROM Archives..."
   QAction* mnuFileSep1 = nullptr;
   QAction* mnuFileExit = nullptr;
   QAction* mnuOptionsVideo = nullptr;

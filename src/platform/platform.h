@@ -153,8 +153,13 @@ class Platform {
 // otherwise the null one. Call it once the application object exists.
 std::unique_ptr<Platform> CreatePlatform();
 
-// The user's settings store: the registry on Windows, elsewhere the INI file
-// under the per-user configuration folder.
+// Whether the programs' own folder holds a settings file "VexaFE.ini": a
+// portable set-up, whose settings travel with the folder.
+bool PortableSetUp();
+
+// The settings store: that file in a portable set-up; otherwise the user's: the registry on
+// Windows, elsewhere the INI file under the per-user configuration folder.
+// Call it once the application object exists.
 std::unique_ptr<SettingsStore> CreateSettingsStore();
 
 // The Qt platform plug-in to ask for before the application object exists:

@@ -8,7 +8,9 @@
 #include "platform/sdl/sdl_joysticks.h"
 #endif
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace vexa {
@@ -26,7 +28,17 @@ std::unique_ptr<Platform> CreatePlatform() {
 #endif
 }
 
+namespace {
+
+QString PortableSettingsPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/VexaFE.ini"); }
+
+}  // namespace
+
+bool PortableSetUp() { return QFileInfo(PortableSettingsPath()).isFile(); }
+
 std::unique_ptr<SettingsStore> CreateSettingsStore() {
+  // On every system: the settings travel with the folder.
+  if (PortableSetUp()) return std::make_unique<IniSettingsStore>(PortableSettingsPath());
 #ifdef _WIN32
   return CreateRegistrySettingsStore();
 #else

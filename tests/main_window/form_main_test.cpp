@@ -4,6 +4,7 @@
 
 #include "widgets/click_label.h"
 #include "core/launcher/emulator.h"
+#include "dialogs/rom_check/form_rom_check.h"
 #include "dialogs/settings/form_config.h"
 #include "stand_in/stand_in_control.h"
 #include "support/main_window.h"
@@ -415,4 +416,24 @@ TEST_F(MainWindowTest, BadGameListAndConfigFilesStillOpenTheWindow) {
   EXPECT_TRUE(messages.empty());
   w->show();
   EXPECT_TRUE(w->isVisible());
+}
+
+// "Check ROM Archives..." opens the check over the main window, on the games
+// of the release the window lists.
+TEST_F(MainWindowTest, TheFileMenuOpensTheRomArchiveCheck) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  env.write("roms/sfex.zip", "not a zip");
+  auto w = Start();
+  size_t games = 0;
+  QWidget* owner = nullptr;
+  test::WithModal([&] { w->mnuFileRomCheck->trigger(); },
+                  [&](QWidget* modal) {
+                    auto* check = qobject_cast<formRomCheck*>(modal);
+                    ASSERT_NE(check, nullptr);
+                    games = check->Items().size();
+                    owner = check->parentWidget();
+                    QTest::keyClick(check, Qt::Key_Escape);
+                  });
+  EXPECT_EQ(games, 71u);
+  EXPECT_EQ(owner, w.get());
 }

@@ -345,9 +345,7 @@ QStringList RomArchiveNames(const QString& romset) {
   return names;
 }
 
-QString GameLine::Key() const { return romset.isEmpty() ? entryText : romset.toLower(); }
-
-QList<GameLine> GameListLines(const GameTable& table, bool filterOn, const QString& romsFolder) {
+QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFolder, bool lookForArchives) {
   const int count = std::min(table.count, GameTable::kSlots);
   const auto romsetOf = [](const QString& entry, qsizetype bar) { return TrimSpaces(QStringView(entry).mid(bar + 1)); };
 
@@ -356,7 +354,7 @@ QList<GameLine> GameListLines(const GameTable& table, bool filterOn, const QStri
   // platform. Only the few archives found are measured, as an empty one (or a
   // folder of that name) does not count.
   QSet<QString> present;
-  if (filterOn) {
+  if (lookForArchives) {
     QSet<QString> wanted;
     for (int n = 1; n <= count; ++n) {
       const QString& entry = table.entries[static_cast<size_t>(n - 1)];
@@ -369,23 +367,29 @@ QList<GameLine> GameListLines(const GameTable& table, bool filterOn, const QStri
     }
   }
 
-  QList<GameLine> lines;
+  QList<CatalogueRow> rows;
+  rows.reserve(count);
   for (int n = 1; n <= count; ++n) {
     const QString& entry = table.entries[static_cast<size_t>(n - 1)];
     const qsizetype bar = entry.indexOf(u'|');
     if (bar < 0) {
-      lines << GameLine{entry, {}};
+      rows.append(CatalogueRow{entry, {}, false, false});
       continue;
     }
-    GameLine line{TrimSpaces(QStringView(entry).left(bar)), romsetOf(entry, bar)};
-    if (!filterOn) {
-      lines << line;
-      continue;
-    }
-    const QStringList names = RomArchiveNames(line.romset);
-    if (std::any_of(names.begin(), names.end(), [&present](const QString& name) { return present.contains(name); })) {
-      lines << line;
-    }
+    CatalogueRow row{TrimSpaces(QStringView(entry).left(bar)), romsetOf(entry, bar), true, false};
+    const QStringList names = RomArchiveNames(row.romset);
+    row.present = std::any_of(names.begin(), names.end(), [&present](const QString& name) { return present.contains(name); });
+    rows.append(row);
+  }
+  return rows;
+}
+
+QString GameLine::Key() const { return romset.isEmpty() ? entryText : romset.toLower(); }
+
+QList<GameLine> GameListLines(const GameTable& table, bool filterOn, const QString& romsFolder) {
+  QList<GameLine> lines;
+  for (const CatalogueRow& row : CatalogueRows(table, romsFolder, filterOn)) {
+    if (!filterOn || !row.hasRomset || row.present) lines << GameLine{row.entryText, row.romset};
   }
   return lines;
 }

@@ -63,6 +63,19 @@ QString FindRomsFolder(const QString& appPath);
 // archive of the name without that letter, its parent set's.
 QStringList RomArchiveNames(const QString& romset);
 
+// A slot of the table as the list and the listing show it: the entry text
+// (before the first "|", trimmed; a line without "|" unchanged), the romset
+// (after it, trimmed) and whether the ROM archive it runs from is in the ROM
+// folder, by the rule below.
+struct CatalogueRow {
+  QString entryText;
+  QString romset;
+  bool hasRomset = false;
+  bool present = false;  // false too when the folder was not looked at
+};
+// Slots 1..count in order; the ROM folder is listed only when asked to.
+QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFolder, bool lookForArchives);
+
 // One line of the game list: its entry text and the romset of its own entry
 // (trimmed; empty for an entry without "|").
 struct GameLine {

@@ -1,13 +1,25 @@
 #include "core/launcher/emulator.h"
 
 #include "common/files.h"
+#include "common/names.h"
+#include "core/launcher/frontend_settings.h"
 
+#include <QDir>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTime>
 
 namespace vexa {
+
+QString EmulatorFolder(const SettingsStore& settings, const QString& programFolder, bool portable) {
+  // The emulator runs in it, so no path handed to it may stay relative.
+  const QString folder = ReadText(settings, kAppPath, programFolder);
+  const QDir base = portable ? QDir(programFolder) : QDir::current();
+  QString absolute = QDir::toNativeSeparators(QDir::cleanPath(base.absoluteFilePath(folder)));
+  if (!absolute.endsWith(kSep)) absolute += kSep;
+  return absolute;
+}
 
 QString IdentifyRelease(const QString& emulatorPath) {
   if (!FileExists(emulatorPath)) return QStringLiteral("0.9");

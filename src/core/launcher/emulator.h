@@ -15,6 +15,15 @@ inline constexpr QLatin1StringView kEmulatorWindowTitle09{
 inline constexpr QLatin1StringView kEmulatorWindowTitle11{
     "Vexa 1.1 - (c) 1997-2005 the Vexa Team (http://www.vexa.example.org)"};
 
+class SettingsStore;
+
+// The emulator folder (AppPath): the setting "AppPath", by default the front
+// end's own folder `programFolder`. A relative one counts from where the front
+// end was started; in a portable set-up (settings beside the programs) from
+// `programFolder`, so the folder with the programs, the emulator and the
+// settings can move as a whole. Absolute, in native separators, ending in one.
+QString EmulatorFolder(const SettingsStore& settings, const QString& programFolder, bool portable);
+
 // The release ("0.5", "0.9", "1.0", "1.01", "1.02" or "1.1") from the executable's
 // length; one length is shared by 1.0 and 1.01, told apart by the file's date.
 // A missing or empty executable, or an unknown length, gives "0.9".

@@ -3,11 +3,14 @@
 #include "support/temp_env.h"
 
 #include <QDate>
+#include <QDir>
 #include <QDateTime>
 #include <QFile>
 #include <QTime>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace vexa;
 
@@ -76,3 +79,34 @@ TEST(CreditLines, NameTheReleaseAndItsYears) {
   for (auto [release, line] : cases) EXPECT_EQ(EmulatorCreditLine(QString::fromLatin1(release)), line) << release;
   EXPECT_EQ(FrontEndCreditLine(), "(c) 2005 Tolvek");
 }
+
+#ifndef _WIN32  // (paths with drive letters there)
+// The emulator folder is absolute and ends in a separator however it is
+// given. A relative one counts from where the front end was started, and in a
+// portable set-up from the front end's own folder, so such a folder works
+// wherever it is moved.
+TEST(EmulatorFolder, IsAbsoluteAndARelativeOneCountsFromTheStartOrThePortableFolder) {
+  const QString program = QStringLiteral("/opt/vexa fe");
+  const QString current = QDir::currentPath();
+  struct Case {
+    const char* what;
+    std::optional<QString> stored;
+    bool portable;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"none stored: the program's folder", std::nullopt, false, "/opt/vexa fe/"},
+      {"none stored, portable", std::nullopt, true, "/opt/vexa fe/"},
+      {"absolute", "/games/vexa", false, "/games/vexa/"},
+      {"absolute, portable", "/games/vexa/", true, "/games/vexa/"},
+      {"relative", "emu", false, current + "/emu/"},
+      {"relative, portable", "emu", true, "/opt/vexa fe/emu/"},
+      {"relative upwards, portable", "../vexa/./emu/", true, "/opt/vexa/emu/"},
+  };
+  for (const Case& c : cases) {
+    test::TempEnv env;
+    if (c.stored) env.settings().Set("Settings", "AppPath", *c.stored);
+    EXPECT_EQ(EmulatorFolder(env.settings(), program, c.portable), QDir::toNativeSeparators(c.folder)) << c.what;
+  }
+}
+#endif

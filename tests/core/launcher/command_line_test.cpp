@@ -1,0 +1,201 @@
+// The command line: what each argument asks for, the listing another launcher
+// imports, and the real program answering without a window (no display).
+#include "core/launcher/command_line.h"
+
+#include "core/launcher/catalogue.h"
+#include "support/temp_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vexa;
+
+TEST(CommandLine, EachArgumentAsksForItsAction) {
+  using A = CommandLine::Action;
+  struct Case {
+    QStringList arguments;
+    A action;
+    bool availableOnly;
+    QString game;
+  };
+  const Case cases[] = {
+      {{}, A::Window, false, {}},
+      {{"--list"}, A::List, false, {}},
+      {{"--list", "--available"}, A::List, true, {}},
+      {{"--available", "--list"}, A::List, true, {}},
+      {{"--help"}, A::Help, false, {}},
+      {{"-h"}, A::Help, false, {}},
+      {{"--version"}, A::Version, false, {}},
+      {{"--list", "--help"}, A::Help, false, {}},
+      {{"--play", "sfex"}, A::Play, false, "sfex"},
+      {{"--play", "11 Street Fighter EX 2 PLUS (JP 990611)"}, A::Play, false, "11 Street Fighter EX 2 PLUS (JP 990611)"},
+      {{"--play", "--list"}, A::Play, false, "--list"},  // the game is the next argument, whatever it says
+      {{"--play"}, A::Usage, false, {}},
+      {{"--play", "a", "--play", "b"}, A::Usage, false, "a"},
+      {{"--play", "sfex", "--list"}, A::Usage, false, "sfex"},
+      {{"--play", "sfex", "--available"}, A::Usage, true, "sfex"},
+      {{"--available"}, A::Usage, true, {}},
+      {{"--lst"}, A::Usage, false, {}},
+      {{"-x"}, A::Usage, false, {}},
+      {{"--list", "sfex"}, A::Usage, false, {}},
+      {{"--help", "--bogus"}, A::Usage, false, {}},  // a mistake is told, whatever else was asked
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    const std::string shown = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.availableOnly, c.availableOnly) << shown;
+    EXPECT_EQ(line.problem.isEmpty(), c.action != A::Usage) << shown;
+    if (c.action == A::Play) EXPECT_EQ(line.game, c.game) << shown;
+  }
+  EXPECT_TRUE(ParseCommandLine({"--bogus"}).problem.contains("--bogus"));
+}
+
+// Built-in rows and gamelist.txt's lines, each one line of four fields; the
+// "j" rule counts a parent's archive, an empty archive counts as none.
+TEST(CommandLine, TheListingHasOneLineOfFourFieldsPerGame) {
+  test::TempEnv env;
+  env.write("gamelist.txt", "72 My\tOwn Game|myown\nA line without number or romset\n");
+  env.write("roms/SFEX.zip", "zip");
+  env.write("roms/starglad.zip", "");
+  const GameTable table = BuildGameTable("1.1", env.appPath());
+  const QString roms = FindRomsFolder(env.appPath());
+
+  const QStringList lines = CatalogueListing(table, roms, false).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 73);
+  EXPECT_EQ(lines[0], "1\tStar Gladiator (US 960627)\tstarglad\tno");
+  EXPECT_EQ(lines[1], "2\tStreet Fighter EX (US 961219)\tsfex\tyes");
+  EXPECT_EQ(lines[2], "3\tStreet Fighter EX (JP 961130)\tsfexj\tyes");
+  EXPECT_EQ(lines[71], "72\tMy Own Game\tmyown\tno");
+  EXPECT_EQ(lines[72], "\tA line without number or romset\t\t-");
+  for (const QString& line : lines) EXPECT_EQ(line.count('\t'), 3) << line.toStdString();
+
+  EXPECT_EQ(CatalogueListing(table, roms, true),
+            "2\tStreet Fighter EX (US 961219)\tsfex\tyes\n"
+            "3\tStreet Fighter EX (JP 961130)\tsfexj\tyes\n"
+            "\tA line without number or romset\t\t-\n");
+  // The same games as the window's list with "List Only Available Roms".
+  EXPECT_EQ(GameListEntries(table, true, roms),
+            QStringList({"2 Street Fighter EX (US 961219)", "3 Street Fighter EX (JP 961130)",
+                         "A line without number or romset"}));
+}
+
+// A game is named by its line's text, its romset (any case) or its number;
+// the first of these that some line has wins, and the first such line.
+TEST(CommandLine, AGameIsFoundByItsTextItsRomsetOrItsNumber) {
+  test::TempEnv env;
+  env.write("gamelist.txt", "72 My Own Game|MyOwn\n7|sfex\nplain line\n");
+  const QList<CatalogueRow> rows = CatalogueRows(BuildGameTable("1.1", env.appPath()), {}, false);
+  struct Case {
+    const char* game;
+    qsizetype row;
+  };
+  const Case cases[] = {
+      {"11 Street Fighter EX 2 PLUS (JP 990611)", 10},
+      {"  11 Street Fighter EX 2 PLUS (JP 990611) ", 10},
+      {"sfex2pj", 10},
+      {"SFEX2PJ", 10},
+      {"11", 10},
+      {"myown", 71},
+      {"72", 71},
+      {"sfex", 1},   // the built-in row's romset comes first
+      {"7", 72},     // gamelist.txt's line "7" by its text, before game number 7
+      {"8", 7},
+      {"plain line", 73},
+      {"11 Street Fighter", -1},
+      {"sfex2", 7},
+      {"nosuchset", -1},
+      {"0", -1},
+      {"", -1},
+      {"1e1", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindGameRow(rows, c.game), c.row) << c.game;
+}
+
+#if defined(VEXA_FE2_PROGRAM) && defined(__linux__)
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+// Runs `program` with no display at all: these answers need no window.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& configHome) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.remove("QT_QPA_PLATFORM");
+  env.insert("XDG_CONFIG_HOME", configHome);
+  process.setProcessEnvironment(env);
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000)) return {};
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+}  // namespace
+
+TEST(CommandLineProgram, AnswersWithoutAWindowAndExitStatusesSayHowItWent) {
+  QTemporaryDir home;
+  const QString config = home.path() + "/config";
+  struct Case {
+    QStringList arguments;
+    int status;
+    const char* outContains;
+    const char* errContains;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "--list", ""},
+      {{"--version"}, 0, "VexaFE2 ", ""},
+      {{"--bogus"}, 2, "", "unknown option: --bogus"},
+      {{"sfex"}, 2, "", "Usage: VexaFE2"},
+      // The default emulator folder is the program's own: no emulator there.
+      {{"--list"}, 1, "", "Vexa.exe does not exist."},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(VEXA_FE2_PROGRAM, c.arguments, config);
+    const std::string shown = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(run.status, c.status) << shown << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(c.outContains)) << shown << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(c.errContains)) << shown << run.err.toStdString();
+    if (c.status != 0) EXPECT_TRUE(run.out.isEmpty()) << shown;
+  }
+  EXPECT_FALSE(QFile::exists(config + "/VexaFE/VexaFE.ini"));  // nothing was written
+}
+
+// A settings file beside the program is the store; a relative AppPath in it
+// counts from that folder, so the whole folder works wherever it is copied.
+TEST(CommandLineProgram, ASettingsFileBesideTheProgramMakesTheFolderPortable) {
+  QTemporaryDir home;
+  const QString user = home.path() + "/config";
+  WriteFile(user + "/VexaFE/VexaFE.ini", "[Settings]\nAppPath=/nowhere\n");
+  for (const QString& place : {QStringLiteral("/stick"), QStringLiteral("/moved elsewhere/stick")}) {
+    SCOPED_TRACE(place.toStdString());
+    const QString folder = home.path() + place;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(VEXA_FE2_PROGRAM, folder + "/VexaFE2"));
+    QFile::setPermissions(folder + "/VexaFE2", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteFile(folder + "/VexaFE.ini", "[Settings]\r\nAppPath=emu\r\n");
+    WriteFile(folder + "/emu/Vexa.exe", QByteArray(434176, '\0'));  // release 0.5
+    WriteFile(folder + "/emu/roms/sfex.zip", "zip");
+    const ProgramRun run = RunProgram(folder + "/VexaFE2", {"--list", "--available"}, user);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    // Release 0.5's list, whose rows 1 and 2 run from sfex.zip.
+    EXPECT_EQ(run.out, "1\tStreet Fighter EX (JP)\tSFEXJ\tyes\n2\tStreet Fighter EX (ASIA)\tSFEX\tyes\n");
+  }
+}
+#endif
