@@ -88,6 +88,15 @@ QString NameOfFileKey(QStringView text) {
 
 QStringView TrimmedView(QStringView text) { return text.trimmed(); }
 
+// The whole number a count was stored as; 0 for a missing or damaged one, which
+// an addition then replaces.
+qint64 StoredWholeNumber(const std::optional<QString>& text) {
+  if (!text) return 0;
+  bool ok = false;
+  const qint64 value = TrimmedView(*text).toLongLong(&ok);
+  return ok ? value : 0;
+}
+
 // How long a lock that names no program (empty, cut short) must stay held by
 // nobody before it is broken: far longer than QLockFile takes between making
 // the file and holding it.
@@ -171,6 +180,13 @@ std::optional<double> SettingsStore::GetNumber(const QString& section, const QSt
   if (!text) return defaultValue;
   if (!HasLeadingNumber(*text)) return std::nullopt;
   return ParseLeadingNumber(*text);
+}
+
+void SettingsStore::AddToNumber(const QString& section, const QString& key, qint64 delta) {
+  // What the sum will be is known only when the store writes: a later Set of
+  // the key is a change whatever its value.
+  seen_.remove(Id(section, key));
+  Add(section, key, delta);
 }
 
 void SettingsStore::Set(const QString& section, const QString& key, const QString& value) {
@@ -305,6 +321,11 @@ IniSettingsStore::Line* IniSettingsStore::find(const QString& escapedSection, co
 }
 
 void IniSettingsStore::apply(const Change& change) const {
+  if (change.add) {
+    const Line* existing = find(change.section, change.key);
+    const qint64 sum = StoredWholeNumber(existing ? std::optional<QString>(existing->value) : std::nullopt) + change.delta;
+    return apply(Change{change.section, change.key, QString::number(sum)});
+  }
   const QString lineText = FileKey(change.key) + u'=' + change.value;
   if (Line* existing = find(change.section, change.key)) {
     // A line that already says so stays as it is written.
@@ -347,14 +368,37 @@ void IniSettingsStore::Write(const QString& section, const QString& key, const Q
   auto change = std::find_if(changes_.begin(), changes_.end(), [&](const Change& c) {
     return c.section == escapedSection && c.key == escapedKey;
   });
-  // A key first set unchanged and changed now takes the place of a change made now.
-  if (change != changes_.end() && change->ifMissing != ifMissing) {
+  // A key first set unchanged and changed now takes the place of a change made
+  // now; a value set takes the place of an addition.
+  if (change != changes_.end() && (change->ifMissing != ifMissing || change->add)) {
     changes_.erase(change);
     change = changes_.end();
   }
   if (change != changes_.end()) change->value = value;
   else changes_.append(Change{escapedSection, escapedKey, value, ifMissing});
   if (!ifMissing) apply(Change{escapedSection, escapedKey, value});
+}
+
+void IniSettingsStore::Add(const QString& section, const QString& key, qint64 delta) {
+  const QString escapedSection = EscapeKey(section);
+  const QString escapedKey = EscapeKey(key);
+  auto change = std::find_if(changes_.begin(), changes_.end(), [&](const Change& c) {
+    return c.section == escapedSection && c.key == escapedKey;
+  });
+  // Adding to a value this program set is setting the sum.
+  if (change != changes_.end() && !change->add && !change->ifMissing) {
+    const QString sum = QString::number(StoredWholeNumber(change->value) + delta);
+    change->value = sum;
+    apply(Change{escapedSection, escapedKey, sum});
+    return;
+  }
+  if (change != changes_.end() && change->ifMissing) changes_.erase(change);
+  change = std::find_if(changes_.begin(), changes_.end(), [&](const Change& c) {
+    return c.section == escapedSection && c.key == escapedKey && c.add;
+  });
+  if (change != changes_.end()) change->delta += delta;
+  else changes_.append(Change{escapedSection, escapedKey, {}, false, true, delta});
+  apply(Change{escapedSection, escapedKey, {}, false, true, delta});
 }
 
 bool IniSettingsStore::HasChanges() const {

@@ -59,6 +59,11 @@ class SettingsStore {
   // The stored text read by the leading-number rule; the default when the key is
   // missing; no value when the stored text is no number (the caller skips its step).
   std::optional<double> GetNumber(const QString& section, const QString& key, double defaultValue) const;
+  // Adds `delta` to the whole number stored under the key, as the store holds it
+  // when it writes, not as this program last read it: two programs adding to one
+  // count at once both count. A missing key, or one that holds no whole number,
+  // counts as 0.
+  void AddToNumber(const QString& section, const QString& key, qint64 delta);
 
   // How long a write waits for the other program's write to end; at shut-down,
   // the last chance to keep the changes, longer.
@@ -90,6 +95,8 @@ class SettingsStore {
     (void)key;
     return false;
   }
+  // Adds to the stored whole number (see AddToNumber).
+  virtual void Add(const QString& section, const QString& key, qint64 delta) = 0;
   // A value as the store can keep it.
   virtual QString Storable(const QString& value) const { return value; }
 
@@ -118,6 +125,9 @@ class IniSettingsStore : public SettingsStore {
  protected:
   std::optional<QString> Read(const QString& section, const QString& key) const override;
   void Write(const QString& section, const QString& key, const QString& value, bool ifMissing) override;
+  // Kept as an addition, made to the value the file holds at each read and at
+  // the write, under the lock.
+  void Add(const QString& section, const QString& key, qint64 delta) override;
   bool ChangePending(const QString& section, const QString& key) const override;
   // A line end in a value would start a line of its own.
   QString Storable(const QString& value) const override;
@@ -149,6 +159,8 @@ class IniSettingsStore : public SettingsStore {
     QString key;      // escaped, as in Line::key
     QString value;
     bool ifMissing = false;  // no change: only fills a key the file lacks
+    bool add = false;        // adds `delta` to the number in the file; `value` unused
+    qint64 delta = 0;
   };
 
   static Stamp StampOf(const QString& path);

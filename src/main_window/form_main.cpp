@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,6 +81,7 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   BuildControls();
   BuildMenus();
+  BuildGamesMenu();
   if (layout_ == Layout::Compact) ArrangeCompact();
   SetInitialSize();
   ConnectRendererOptions();
@@ -88,6 +90,7 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
   ConnectPreview();
   ConnectListKeys();
   ConnectPad();
+  ConnectGames();
   KeepOneLineSelected(cmbGames);
 }
 
@@ -377,16 +380,29 @@ void formMain::Load() {
     tmrImages->setInterval(static_cast<int>(*ms));
   }
 
+  // How the player last had the list shown: its order and the favourites switch.
+  view_.order = ReadGameOrder(settings_);
+  view_.favouritesOnly = ReadOn(settings_, kFavouritesOnly).value_or(false);
+  {
+    const QSignalBlocker quiet(mnuGamesFavouritesOnly);
+    mnuGamesFavouritesOnly->setChecked(view_.favouritesOnly);
+    mnuGamesSortOrder[static_cast<size_t>(std::find(std::begin(kGameOrders), std::end(kGameOrders), view_.order) -
+                                          std::begin(kGameOrders))]
+        ->setChecked(true);
+  }
+
   LoadGameList();
-  if (cmbGames->count() == 0) {
+  if (lines_.isEmpty()) {
     cmbGames->setEnabled(false);
     Command1->setEnabled(false);
   } else {
-    // A position past the end (or no number at all) leaves the first line selected.
-    if (const auto row = ReadNumber(settings_, kLastUsedGame); row && *row >= 0 && *row < cmbGames->count()) {
-      cmbGames->setCurrentRow(static_cast<int>(*row));
+    // The stored position is the game's line in the catalogue's order, found in
+    // whatever order the list shows. A position past the end (or no number at
+    // all) leaves the first line selected.
+    if (const auto row = ReadNumber(settings_, kLastUsedGame); row && *row >= 0 && *row < lines_.size()) {
+      if (const int shownRow = shown_.indexOf(static_cast<int>(*row)); shownRow >= 0) cmbGames->setCurrentRow(shownRow);
     }
-    if (cmbGames->currentRow() < 0) cmbGames->setCurrentRow(0);
+    if (cmbGames->currentRow() < 0 && cmbGames->count() > 0) cmbGames->setCurrentRow(0);
   }
 
   SelectRendererAtStartup();
@@ -421,10 +437,8 @@ void formMain::FollowStoredSwitches() {
 
 void formMain::LoadGameList() {
   gameTable_ = BuildGameTable(VexaVer, AppPath);
-  const QStringList entries = GameListEntries(gameTable_, ListAvailableGamesOn(settings_), FindRomsFolder(AppPath));
-  cmbGames->clear();
-  cmbGames->addItems(entries);
-  if (cmbGames->count() > 0) cmbGames->setCurrentRow(0);
+  lines_ = GameListLines(gameTable_, ListAvailableGamesOn(settings_), FindRomsFolder(AppPath));
+  ShowGameList(-1, /*selectionRuns=*/true);
 }
 
 QString formMain::SelectedEntryText() const {
@@ -433,12 +447,17 @@ QString formMain::SelectedEntryText() const {
 }
 
 void formMain::closeEvent(QCloseEvent* event) {
-  if (loaded_) SaveState();
+  if (loaded_) {
+    RecordRunningGames();
+    SaveState();
+  }
   event->accept();
 }
 
 void formMain::SaveState() {
-  Write(settings_, kLastUsedGame, cmbGames->currentRow());
+  // The catalogue's position, whatever the order, the favourites switch and
+  // the find field show: an earlier front end reading it finds the same game.
+  Write(settings_, kLastUsedGame, SelectedLine());
   Write(settings_, kClose, CloseFrontend);
   Write(settings_, kLastUsedVersion, VexaVer);
   Write(settings_, kBezel, UseBezel);

@@ -4,6 +4,8 @@
 // release, the three switches and the game list.
 
 #include "core/launcher/catalogue.h"
+#include "core/launcher/game_records.h"
+#include "platform/platform.h"
 #include "widgets/dialog_context.h"
 
 #include <QMainWindow>
@@ -11,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -18,7 +21,9 @@ class QAction;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -141,6 +146,32 @@ class formMain : public QMainWindow, public SetupHost {
   QAction* mnuOptionsSetup = nullptr;
   QAction* mnuAbout = nullptr;
 
+  // The player's side of the list (form_main_games.cpp): favourites, what was
+  // played and for how long, the find field and the list's order.
+  QMenu* mnuGames = nullptr;
+  QAction* mnuGamesFavourite = nullptr;       // toggles the selected game; checked for a favourite
+  QAction* mnuGamesFavouritesOnly = nullptr;  // the list shows favourites only
+  QAction* mnuGamesFind = nullptr;            // opens txtFind
+  QMenu* mnuGamesRecent = nullptr;            // the last ten games played, newest first
+  QMenu* mnuGamesSort = nullptr;
+  std::array<QAction*, std::size(kGameOrders)> mnuGamesSortOrder{};  // in the order of kGameOrders
+  QLineEdit* txtFind = nullptr;  // over the list while open
+  QLabel* lblStats = nullptr;    // the selected game's statistics (wide layout; null in the compact one)
+
+  void ToggleFavourite();
+  void SetFavouritesOnly(bool on);
+  void SetGameOrder(GameOrder order);
+  void OpenFind();
+  // Closes the find field and shows the whole list again, the selection kept.
+  void CloseFind();
+  // Selects the game of the catalogue's line `line`, showing the whole list
+  // first when the find field or the favourites switch hides it.
+  void SelectGame(int line);
+  // The game list's lines in the catalogue's order, and the position among
+  // them of the selected line; -1 when none is selected.
+  const QList<GameLine>& GameLines() const { return lines_; }
+  int SelectedLine() const;
+
   const GameTable& gameTable() const { return gameTable_; }
   SettingsStore& settings() { return settings_; }
   Platform& platform() { return platform_; }
@@ -172,6 +203,22 @@ class formMain : public QMainWindow, public SetupHost {
   void ConnectListKeys();
   void LetterSearch(int key, Qt::KeyboardModifiers modifiers);
   void SaveState();  // shut-down
+
+  void BuildGamesMenu();
+  void ConnectGames();
+  // Fills the list with what the view shows, selecting the catalogue's line
+  // `keepLine` when shown, else the first; the selection handler runs when the
+  // selected game changes, or always with `selectionRuns`.
+  void ShowGameList(int keepLine, bool selectionRuns = false);
+  void DecorateItem(QListWidgetItem* item, int line, bool anyFavourite) const;
+  // The selected game's statistics and favourite mark.
+  void ShowSelectedRecord();
+  void FillRecentMenu();
+  // A game started: counted now, its time added when the emulator ends.
+  void RecordGameStart(const QString& entryText, const ProgramEnded& ended);
+  void CheckGamesEnded();
+  // Time played by the games still running, added when the front end closes.
+  void RecordRunningGames();
 
   // Seams filled by the renderer-choice, setup-dialog and trainer work.
   void RewriteEmulatorConfigForRelease();
@@ -223,6 +270,19 @@ class formMain : public QMainWindow, public SetupHost {
   int compactHeight_ = 0;  // the compact window's height without a picture
 
   std::unique_ptr<PadNavigation> pad_;
+
+  QList<GameLine> lines_;       // the catalogue's lines, as LoadGameList found them
+  QList<PlayRecord> records_;   // theirs, as last read
+  QList<int> shown_;            // the lines the list shows, in its order
+  ListView view_;
+  QRect listPlace_;             // the list's place while the find field is closed
+  struct RunningGame {
+    QString key;
+    std::chrono::steady_clock::time_point started;
+    ProgramEnded ended;
+  };
+  QList<RunningGame> running_;
+  QTimer* endWatch_ = nullptr;  // looks for the end of the running games
 };
 
 }  // namespace vexa

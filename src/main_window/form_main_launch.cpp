@@ -150,6 +150,7 @@ void formMain::Play() {
   // Nothing runs: neither wait nor hand over for a game that did not start.
   const Started started = StartProgram(start);
   if (!started) return;
+  RecordGameStart(entry, started.ended);
 
   // With no output to watch, hand over at once.
   bool closeRequested = false;

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <thread>
+
 #ifdef _WIN32
 #include <QProcess>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <cstring>
@@ -14,7 +17,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -76,8 +78,11 @@ Started StartDirectly(const EmulatorStart& start, QString* error) {
   if (!folder.isEmpty()) process.setWorkingDirectory(folder);
   process.setStandardInputFile(QProcess::nullDevice());
   if (!start.outputFile.isEmpty()) process.setStandardOutputFile(start.outputFile, QIODevice::Truncate);
-  if (!process.startDetached()) return Fail(error, Reason(process.errorString()));
-  return {true, !start.outputFile.isEmpty()};
+  qint64 pid = 0;
+  if (!process.startDetached(&pid)) return Fail(error, Reason(process.errorString()));
+  ProgramEnded ended;
+  if (HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid))) ended = WatchProcessHandle(handle);
+  return {true, !start.outputFile.isEmpty(), ended};
 #else
   if (IsWindowsProgram(program)) {
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
@@ -127,14 +132,29 @@ Started StartDirectly(const EmulatorStart& start, QString* error) {
   const int failed = posix_spawn(&pid, path.constData(), &setup.actions, &setup.attributes, argv.data(), environ);
   if (failed != 0) return Fail(error, QString::fromLocal8Bit(std::strerror(failed)));
   // The emulator is our child: someone must collect it when it ends, or it
-  // stays behind as a zombie for as long as the front end runs.
-  std::thread([pid] {
+  // stays behind as a zombie for as long as the front end runs. Collecting it
+  // is also what tells that it has ended.
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  std::thread([pid, ended] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    ended->store(true);
   }).detach();
-  return {true, !start.outputFile.isEmpty()};
+  return {true, !start.outputFile.isEmpty(), ended};
 #endif
 }
+
+#ifdef _WIN32
+ProgramEnded WatchProcessHandle(void* process) {
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  std::thread([process, ended] {
+    WaitForSingleObject(process, INFINITE);
+    CloseHandle(process);
+    ended->store(true);
+  }).detach();
+  return ended;
+}
+#endif
 
 }  // namespace vexa

@@ -13,6 +13,13 @@ namespace vexa {
 // begins with "MZ" runs through wine, and is not started when wine is not on
 // the PATH. Not running when the program could not be started; `error`, when
 // given, then receives the reason.
+// The start tells when the program ends.
 Started StartDirectly(const EmulatorStart& start, QString* error = nullptr);
+
+#ifdef _WIN32
+// Waits on a thread of its own for the process whose handle (a HANDLE with
+// SYNCHRONIZE access) is given, and closes the handle once it has ended.
+ProgramEnded WatchProcessHandle(void* process);
+#endif
 
 }  // namespace vexa

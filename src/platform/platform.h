@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -37,11 +38,18 @@ struct EmulatorStart {
   QString outputFile;     // where standard output is to go; empty when it is not captured
 };
 
+// Becomes true, on a thread of the platform's own, once a started program has
+// ended (the command interpreter that runs the batch file ends with the
+// emulator it runs).
+using ProgramEnded = std::shared_ptr<const std::atomic<bool>>;
+
 // What a start did: whether the program runs, and whether its standard output
 // goes to the start's outputFile (when it does not, nothing tells how it fares).
 struct Started {
   bool running = false;
   bool outputCaptured = false;
+  // Null where the end cannot be told (a program opened through the shell).
+  ProgramEnded ended;
   operator bool() const { return running; }
 };
 

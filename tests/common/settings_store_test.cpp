@@ -373,6 +373,97 @@ TEST_F(TwoStores, AValueSetUnchangedFillsOnlyAKeyTheFileLacks) {
   EXPECT_TRUE(compact.Sync(&error)) << error.toStdString();
 }
 
+// An addition is made to the number the file holds when it is written, on top
+// of whatever the other program wrote meanwhile; a value that is no whole
+// number counts as 0; a value set and an addition combine as the user made them.
+TEST_F(TwoStores, AnAdditionIsMadeToTheNumberOnDisk) {
+  struct Case {
+    const char* what;
+    const char* onDisk;  // the value the other program left; null: none
+    std::function<void(SettingsStore&)> change;
+    const char* seen;    // what this program reads before it writes
+    const char* stored;  // what the file holds after the write
+  };
+  const Case cases[] = {
+      {"missing", nullptr, [](SettingsStore& s) { s.AddToNumber("PlayCount", "sfex", 1); }, "1", "1"},
+      {"kept", "41", [](SettingsStore& s) { s.AddToNumber("PlayCount", "sfex", 1); }, "42", "42"},
+      {"blanks", " 7 ", [](SettingsStore& s) { s.AddToNumber("PlayCount", "sfex", 3); }, "10", "10"},
+      {"damaged", "seven", [](SettingsStore& s) { s.AddToNumber("PlayCount", "sfex", 2); }, "2", "2"},
+      {"a fraction", "2.5", [](SettingsStore& s) { s.AddToNumber("PlayCount", "sfex", 1); }, "1", "1"},
+      {"added twice", "5",
+       [](SettingsStore& s) {
+         s.AddToNumber("PlayCount", "sfex", 1);
+         s.AddToNumber("PlayCount", "sfex", 60);
+       },
+       "66", "66"},
+      {"set, then added", "5",
+       [](SettingsStore& s) {
+         s.Set("PlayCount", "sfex", "100");
+         s.AddToNumber("PlayCount", "sfex", 1);
+       },
+       "101", "101"},
+      {"added, then set", "5",
+       [](SettingsStore& s) {
+         s.AddToNumber("PlayCount", "sfex", 1);
+         s.Set("PlayCount", "sfex", "0");
+       },
+       "0", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(path, "[Settings]\nClose=0\n");
+    IniSettingsStore store(path);
+    EXPECT_EQ(store.Get("Settings", "Close", ""), "0");
+    // The other program writes after this one has read the file.
+    if (c.onDisk) {
+      IniSettingsStore other(path);
+      other.Set("PlayCount", "sfex", c.onDisk);
+      ASSERT_TRUE(other.Sync());
+    }
+    c.change(store);
+    EXPECT_TRUE(store.HasChanges());
+    EXPECT_EQ(store.Get("PlayCount", "sfex", "none"), c.seen);
+    ASSERT_TRUE(store.Sync());
+    EXPECT_FALSE(store.HasChanges());
+    EXPECT_EQ(IniSettingsStore(path).Get("PlayCount", "sfex", "none"), c.stored);
+    EXPECT_EQ(store.Get("PlayCount", "sfex", "none"), c.stored);
+  }
+}
+
+// An addition waiting for its write sits on top of what the other program
+// writes meanwhile, in what this one reads and in what it writes.
+TEST_F(TwoStores, AnAdditionWaitingForItsWriteFollowsTheOtherProgram) {
+  IniSettingsStore wide(path);
+  IniSettingsStore compact(path);
+  wide.AddToNumber("PlayTime", "tekken", 90);
+  compact.AddToNumber("PlayTime", "tekken", 30);
+  ASSERT_TRUE(compact.Sync());
+  EXPECT_EQ(wide.Get("PlayTime", "tekken", ""), "120");
+  ASSERT_TRUE(wide.Sync());
+  EXPECT_EQ(compact.Get("PlayTime", "tekken", ""), "120");
+  EXPECT_EQ(IniSettingsStore(path).Get("PlayTime", "tekken", ""), "120");
+  // The rest of the file is as it was.
+  EXPECT_TRUE(ReadAll(path).startsWith("; kept as written\n[Settings]\nAppPath=/emu/\n"));
+}
+
+// Two programs counting the same game's starts at once both count.
+TEST_F(TwoStores, AdditionsAtTheSameTimeLoseNothing) {
+  constexpr int kStarts = 20;
+  const auto counter = [this] {
+    IniSettingsStore store(path);
+    for (int i = 0; i < kStarts; ++i) {
+      store.AddToNumber("PlayCount", "sfex", 1);
+      QString error;
+      EXPECT_TRUE(store.Sync(&error)) << error.toStdString();
+    }
+  };
+  std::thread a(counter);
+  std::thread b(counter);
+  a.join();
+  b.join();
+  EXPECT_EQ(IniSettingsStore(path).Get("PlayCount", "sfex", ""), QString::number(2 * kStarts));
+}
+
 namespace {
 
 // What may stand in the place of the lock file, made by `make`; `held` says

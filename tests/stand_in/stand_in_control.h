@@ -76,6 +76,9 @@ class StandIn {
     qputenv("VEXA_STAND_IN_WINDOW_AT_MS", QByteArray::number(when.toMSecsSinceEpoch()));
   }
 
+  // The next starts end by themselves after this long.
+  void SetLifetime(qint64 ms) const { qputenv("VEXA_STAND_IN_LIFETIME_MS", QByteArray::number(ms)); }
+
   // The keys typed into the stand-in's window so far, as text.
   QByteArray KeysTyped() const {
     QFile file(KeysPath());
@@ -129,7 +132,7 @@ class StandIn {
   static void Reset() {
     for (const char* name : {"VEXA_STAND_IN_RECORD", "VEXA_STAND_IN_KEYS", "VEXA_STAND_IN_OUTPUT", "VEXA_STAND_IN_FILLER_BYTES",
                              "VEXA_STAND_IN_OUTPUT_END", "VEXA_STAND_IN_WINDOW_TITLE",
-                             "VEXA_STAND_IN_WINDOW_DELAY_MS", "VEXA_STAND_IN_WINDOW_AT_MS"}) {
+                             "VEXA_STAND_IN_WINDOW_DELAY_MS", "VEXA_STAND_IN_WINDOW_AT_MS", "VEXA_STAND_IN_LIFETIME_MS"}) {
       qunsetenv(name);
     }
   }

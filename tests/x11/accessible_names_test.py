@@ -9,7 +9,9 @@ Run on an X server with a session bus, for instance:
 
 It starts the real programs on a demo emulator folder with settings of their
 own, opens each dialog with its key (F8, F2, F3, F1, the controller dialog's
-combo page with Alt+C) and reads every window while it is open.
+combo page with Alt+C) and reads every window while it is open. In both main
+windows it also opens the find field (Ctrl+F), checks that the "Games" menu
+offers its commands, and that a favourite's line says so, not only its star.
 """
 
 import argparse
@@ -94,6 +96,52 @@ def controls(node, path=()):
             continue
         if child is not None:
             yield from controls(child, here)
+
+
+def find_node(node, wanted):
+    """The first node under node (breadth first, a few levels) for which wanted(node) holds."""
+    level = [node]
+    for _ in range(12):
+        following = []
+        for candidate in level:
+            try:
+                if wanted(candidate):
+                    return candidate
+                following.extend(candidate.getChildAtIndex(i) for i in range(candidate.childCount))
+            except Exception:
+                continue
+        level = [n for n in following if n is not None]
+    return None
+
+
+def games_menu_problems(window):
+    """What is wrong with the "Games" menu as a screen reader reads it."""
+    # Qt shows a menu of the bar as a menu item holding a pop-up menu.
+    bar = find_node(window, lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR)
+    title = bar and find_node(bar, lambda n: n.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM)
+                              and (n.name or "") == "Games")
+    if not title:
+        return ["no menu named 'Games' in the menu bar"]
+    menu = find_node(title, lambda n: n.getRole() == pyatspi.ROLE_POPUP_MENU) or title
+    names = {(menu.getChildAtIndex(i).name or "").strip() for i in range(menu.childCount)}
+    wanted = {"Favourite", "Favourites Only", "Find...", "Recently Played", "Sort"}
+    return [f"the Games menu has no item '{name}' (it has {sorted(names)})" for name in sorted(wanted - names)]
+
+
+def favourite_problems(window, entry):
+    """What is wrong with how the favourite line `entry` reads in the game list."""
+    games = find_node(window, lambda n: n.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX)
+                      and (n.name or "") == "Games")
+    if games is None:
+        return ["no list named 'Games'"]
+    names = [(games.getChildAtIndex(i).name or "") for i in range(games.childCount)]
+    if entry + ", favourite" not in names:
+        near = [n for n in names if n.startswith(entry)]
+        return [f"the favourite '{entry}' reads as {near or 'nothing'}, not as a favourite"]
+    marked = [n for n in names if n.endswith(", favourite")]
+    if len(marked) != 1:
+        return [f"{len(marked)} lines read as favourites: {marked}"]
+    return []
 
 
 def unnamed_controls(window):
@@ -217,8 +265,22 @@ def main():
         subprocess.run([args.make_demo, os.path.join(work, "demo"), args.demo], check=True,
                        stdout=subprocess.DEVNULL)
 
-        front_end = FrontEnd(args.wide, work, ["LastUsedRenderer=0", "LastUsedGame=10"])
+        favourite = ["[Favourites]", "sfex2pj=1"]
+        favourite_entry = "11 Street Fighter EX 2 PLUS (JP 990611)"
+
+        def check_games(where, front_end):
+            """The Games menu, the favourite's line, and the window with the find field open."""
+            problems = games_menu_problems(front_end.main) + favourite_problems(front_end.main, favourite_entry)
+            failures.extend(f"{where}: {p}" for p in problems)
+            front_end.press(r"^Vexa Front-End 2\.[12]$", "ctrl+f")
+            wait_for("the find field", lambda: find_node(
+                front_end.main, lambda n: n.getRole() == pyatspi.ROLE_TEXT and (n.name or "") == "Find"
+                and n.getState().contains(pyatspi.STATE_SHOWING)))
+            check(where + ", find field open", front_end.main)
+
+        front_end = FrontEnd(args.wide, work, ["LastUsedRenderer=0", "LastUsedGame=10"] + favourite)
         check("main window (VexaFE2)", front_end.main)
+        check_games("main window (VexaFE2)", front_end)
         for key, where in (("F8", "setup dialog"), ("F2", "video dialog"), ("F1", "about box")):
             dialog = front_end.open_dialog(key)
             check(where, dialog)
@@ -237,8 +299,9 @@ def main():
         front_end.close_dialog(dialog)
         front_end.stop()
 
-        front_end = FrontEnd(args.compact, work, [])
+        front_end = FrontEnd(args.compact, work, favourite)
         check("main window (VexaFE)", front_end.main)
+        check_games("main window (VexaFE)", front_end)
         front_end.stop()
         front_end = None
     finally:

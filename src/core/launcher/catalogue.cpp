@@ -384,12 +384,20 @@ QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFol
   return rows;
 }
 
-QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
-  QStringList lines;
+QString GameLine::Key() const { return romset.isEmpty() ? entryText : romset.toLower(); }
+
+QList<GameLine> GameListLines(const GameTable& table, bool filterOn, const QString& romsFolder) {
+  QList<GameLine> lines;
   for (const CatalogueRow& row : CatalogueRows(table, romsFolder, filterOn)) {
-    if (!filterOn || !row.hasRomset || row.present) lines << row.entryText;
+    if (!filterOn || !row.hasRomset || row.present) lines << GameLine{row.entryText, row.romset};
   }
   return lines;
+}
+
+QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder) {
+  QStringList entries;
+  for (const GameLine& line : GameListLines(table, filterOn, romsFolder)) entries << line.entryText;
+  return entries;
 }
 
 bool ListAvailableGamesOn(const SettingsStore& settings) {

@@ -76,11 +76,27 @@ struct CatalogueRow {
 // Slots 1..count in order; the ROM folder is listed only when asked to.
 QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFolder, bool lookForArchives);
 
+// One line of the game list: its entry text and the romset of its own entry
+// (trimmed; empty for an entry without "|").
+struct GameLine {
+  QString entryText;
+  QString romset;
+
+  // What the player's records of the game (favourite, play statistics) are
+  // kept under: the romset in lower case, as the release tables spell one set
+  // in either case; the entry text for a line without one. A game keeps it
+  // when a release numbers the games anew. Empty for an empty line.
+  QString Key() const;
+  bool operator==(const GameLine&) const = default;
+};
+
 // The game list lines for slots 1..count in order. With the filter on, an entry
 // with a romset is listed only when romset + ".zip" is in the ROM folder (not
 // empty, name compared without regard to case); a romset ending in "j" or "J" is
 // also listed when the archive of the name without that letter is there.
 // Entries without "|" are always listed, unchanged.
+QList<GameLine> GameListLines(const GameTable& table, bool filterOn, const QString& romsFolder);
+// Their entry texts.
 QStringList GameListEntries(const GameTable& table, bool filterOn, const QString& romsFolder);
 
 // The filter's setting (kListAvailableGames): any number but 0 is on; a value

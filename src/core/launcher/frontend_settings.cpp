@@ -16,6 +16,10 @@ SettingKey BackgroundKey(const QString& entryText) {
   return {kBezelSection, entryText, SettingRule::Text};
 }
 
+SettingKey GameRecordKey(QLatin1StringView section, const QString& gameKey) {
+  return {section, gameKey, SettingRule::Number};
+}
+
 QString ReadText(const SettingsStore& settings, const SettingKey& key) {
   return ReadText(settings, key, QString(key.text));
 }
@@ -57,6 +61,10 @@ void Write(SettingsStore& settings, const SettingKey& key, int value) {
 
 void WriteOn(SettingsStore& settings, const SettingKey& key, bool on) {
   Write(settings, key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void AddTo(SettingsStore& settings, const SettingKey& key, qint64 delta) {
+  settings.AddToNumber(SectionOf(key), KeyOf(key), delta);
 }
 
 }  // namespace vexa

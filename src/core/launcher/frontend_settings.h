@@ -62,6 +62,24 @@ inline constexpr SettingKey kListAvailableGames{kSettingsSection, "ListAvailable
 // The bezel window's host size, as the index of its menu item (2 is 640x480).
 inline constexpr SettingKey kBgSize{kBezelSection, "Size", SettingRule::Number, 2};
 
+// What the player builds up, one section per kind, each keyed by the game's
+// key (GameLine::Key, the romset): kept apart from the sections earlier front
+// ends know, and found again when a release numbers the games anew.
+inline constexpr QLatin1StringView kFavouritesSection{"Favourites"};  // "1" a favourite, "0" no longer
+inline constexpr QLatin1StringView kPlayCountSection{"PlayCount"};    // how many times it was started
+inline constexpr QLatin1StringView kPlayTimeSection{"PlayTime"};      // seconds played in all
+inline constexpr QLatin1StringView kLastPlayedSection{"LastPlayed"};  // the last start, ISO 8601 in UTC
+// How the game list is shown.
+inline constexpr QLatin1StringView kGameListSection{"GameList"};
+// "Catalogue" (the catalogue's own order), "Title", "MostPlayed" or "LastPlayed".
+inline constexpr SettingKey kGameOrder{kGameListSection, "Order", SettingRule::Text, 0,
+                                       QLatin1StringView("Catalogue")};
+inline constexpr SettingKey kFavouritesOnly{kGameListSection, "FavouritesOnly", SettingRule::RoundedOn, 0};
+
+// A game's record of one kind. The key views `gameKey`, which must outlive it.
+SettingKey GameRecordKey(QLatin1StringView section, const QString& gameKey);
+SettingKey GameRecordKey(QLatin1StringView section, QString&&) = delete;
+
 // A game's background picture in the bezel window, keyed by its entry text. Its
 // default, the preview's picture, changes while the program runs: read it with
 // FindText. The key views `entryText`, which must outlive it.
@@ -86,5 +104,8 @@ void Write(SettingsStore& settings, const SettingKey& key, const QString& value)
 void Write(SettingsStore& settings, const SettingKey& key, int value);
 // "1" or "0".
 void WriteOn(SettingsStore& settings, const SettingKey& key, bool on);
+// Adds to a stored whole number as the store holds it when it writes (see
+// SettingsStore::AddToNumber).
+void AddTo(SettingsStore& settings, const SettingKey& key, qint64 delta);
 
 }  // namespace vexa

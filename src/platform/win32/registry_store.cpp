@@ -64,6 +64,13 @@ class RegistrySettingsStore : public SettingsStore {
     if (ifMissing && RegistryRead(section, key)) return;
     if (!RegistryWrite(section, key, value)) failed_ = true;
   }
+  // Read and written at once, so what the other program added meanwhile stays
+  // counted. A value that is no whole number counts as 0.
+  void Add(const QString& section, const QString& key, qint64 delta) override {
+    bool ok = false;
+    const qint64 stored = RegistryRead(section, key).value_or(QString()).trimmed().toLongLong(&ok);
+    if (!RegistryWrite(section, key, QString::number((ok ? stored : 0) + delta))) failed_ = true;
+  }
 
  private:
   bool failed_ = false;  // a write failed since the last Sync

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/direct_start.h"
 
 #include "common/files.h"
 
@@ -95,8 +96,8 @@ class Win32Platform : public Platform {
       return Fail(error, GetLastError(), QString::fromStdWString(interpreter));
     }
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return {true, true};
+    // The command interpreter ends with the emulator it runs.
+    return {true, true, WatchProcessHandle(process.hProcess)};
   }
 
   EmbeddedFrame EmbeddedWindowFrame() override {
