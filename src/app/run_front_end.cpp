@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QScreen>
 
 #include <cstdio>
@@ -45,6 +47,31 @@ int ListGames(int argc, char** argv, bool availableOnly) {
   return 0;
 }
 
+// --play: the game started as Play starts it, reports on standard error; the
+// status once the game has ended (or the bezel closed): 0, or 1 when nothing
+// was started or the emulator reported an error.
+int PlayGame(formMain& window, const QString& program, const QString& game) {
+  const QList<CatalogueRow> rows = CatalogueRows(window.gameTable(), {}, false);
+  const qsizetype row = FindGameRow(rows, game);
+  if (row < 0) {
+    Print(stderr, QStringLiteral("%1: no game \"%2\" in the list of release %3.\n").arg(program, game, window.VexaVer));
+    return 1;
+  }
+  const formMain::PlayOutcome outcome = window.PlayFromCommandLine(
+      rows[row].entryText, [&program](const QString& text) { Print(stderr, program + QStringLiteral(": ") + text + u'\n'); });
+  if (!outcome.started || outcome.failed) return 1;
+  if (outcome.bezelShown || !outcome.ended) return 0;
+  // The game plays in a window of its own: wait for its end.
+  QEventLoop loop;
+  QTimer poll;
+  poll.callOnTimeout(&loop, [&] {
+    if (outcome.ended->load()) loop.quit();
+  });
+  poll.start(200);
+  if (!outcome.ended->load()) loop.exec();
+  return 0;
+}
+
 }  // namespace
 
 int RunFrontEnd(int argc, char** argv, Layout layout) {
@@ -64,7 +91,7 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
       return 0;
     case CommandLine::Action::List:
       return ListGames(argc, argv, line.availableOnly);
-    case CommandLine::Action::Play:  // not yet: the window is still needed
+    case CommandLine::Action::Play:
     case CommandLine::Action::Window:
       break;
   }
@@ -77,16 +104,40 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   app.setQuitOnLastWindowClosed(true);
   QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
 
-  // A second start of the same program ends here, silently.
+  const bool play = line.action == CommandLine::Action::Play;
+  // A second start of the same program ends here, silently; one from the
+  // command line says why it started nothing.
   std::optional<SingleInstance> instance(std::in_place, program);
-  if (!instance->TryAcquire()) return 0;
+  if (!instance->TryAcquire()) {
+    if (!play) return 0;
+    Print(stderr, QStringLiteral("%1: %1 is already open; close it first, or start the game there.\n").arg(program));
+    return 1;
+  }
 
   const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
+  if (play) {
+    // Without an emulator the window would say so in a box.
+    const QString emulator =
+        EmulatorFolder(*settings, QCoreApplication::applicationDirPath(), PortableSetUp()) + QStringLiteral("Vexa.exe");
+    if (!FileExists(emulator)) {
+      Print(stderr, QStringLiteral("%1: %2 does not exist.\n").arg(program, emulator));
+      return 1;
+    }
+  }
   std::unique_ptr<Platform> platform = CreatePlatform();
   std::unique_ptr<Joysticks> joysticks = CreateJoysticks();
   formMain window(*settings, *platform, layout);
   window.SetJoysticks(joysticks.get());
   window.Load();
+  if (play) {
+    // Only the bezel opens a window: the program ends with the game.
+    app.setQuitOnLastWindowClosed(false);
+    const int code = PlayGame(window, program, line.game);
+    window.close();  // keeps the time played and the state, as a closing does
+    instance.reset();
+    window.StopPreviewDecoding();
+    return code;
+  }
   if (const QScreen* screen = window.screen()) {
     // Centred on the screen, as the window was designed.
     window.move(screen->availableGeometry().center() - window.rect().center());

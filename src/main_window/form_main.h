@@ -90,6 +90,19 @@ class formMain : public QMainWindow, public SetupHost {
   // "Play": starts the selected game, waits for the emulator to show signs of
   // life, reports its error or hands over (form_main_launch.cpp).
   void Play();
+
+  // What a start of a game came to.
+  struct PlayOutcome {
+    bool started = false;     // the emulator runs
+    bool failed = false;      // it printed an error, which was reported
+    bool bezelShown = false;  // the bezel framed the game, and has closed since
+    ProgramEnded ended;       // tells when the emulator ends; null where nothing does
+  };
+  // A start from the command line: `entry` (a list line's text) starts as
+  // Play starts the selected game (selected first when the list holds it),
+  // with what would be a message box handed to `report` instead, and the
+  // "Close Frontend" switch left to the caller.
+  PlayOutcome PlayFromCommandLine(const QString& entry, const std::function<void(const QString&)>& report);
   // The wait after a start is made of passes of this length (one second);
   // tests shorten it.
   void SetLaunchPassLength(int milliseconds) { launchPassMs_ = milliseconds; }
@@ -152,6 +165,7 @@ class formMain : public QMainWindow, public SetupHost {
   QAction* mnuGamesFavourite = nullptr;       // toggles the selected game; checked for a favourite
   QAction* mnuGamesFavouritesOnly = nullptr;  // the list shows favourites only
   QAction* mnuGamesFind = nullptr;            // opens txtFind
+  QAction* mnuGamesShortcut = nullptr;        // a desktop shortcut that plays the selected game
   QMenu* mnuGamesRecent = nullptr;            // the last ten games played, newest first
   QMenu* mnuGamesSort = nullptr;
   std::array<QAction*, std::size(kGameOrders)> mnuGamesSortOrder{};  // in the order of kGameOrders
@@ -240,6 +254,11 @@ class formMain : public QMainWindow, public SetupHost {
   OutputSummary WaitForSignsOfLife(bool* closeRequested);
   // Starts the emulator (or the trainer); a failure is reported with the system's reason.
   Started StartProgram(const EmulatorStart& start);
+  PlayOutcome PlayEntry(const QString& entry);
+  // "Create Desktop Shortcut": one that starts the selected game from outside.
+  void CreateDesktopShortcut();
+  // A message of Play: a box over the window, or the command line's report.
+  void Report(const QString& title, const QString& text, const QString& details = {});
 
   // The joysticks' navigation of the window (form_main_joystick.cpp).
   void ConnectPad();
@@ -283,6 +302,7 @@ class formMain : public QMainWindow, public SetupHost {
   };
   QList<RunningGame> running_;
   QTimer* endWatch_ = nullptr;  // looks for the end of the running games
+  std::function<void(const QString&)> report_;  // set while the command line plays
 };
 
 }  // namespace vexa

@@ -6,17 +6,22 @@
 
 #include "common/settings_store.h"
 #include "core/launcher/frontend_settings.h"
+#include "platform/game_shortcut.h"
 #include "widgets/click_label.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -110,6 +115,9 @@ void formMain::BuildGamesMenu() {
   mnuGamesFind = mnuGames->addAction(QStringLiteral("F&ind..."), QKeySequence(Qt::CTRL | Qt::Key_F), this,
                                      &formMain::OpenFind);
   mnuGamesFind->setObjectName(QStringLiteral("mnuGamesFind"));
+  mnuGamesShortcut = mnuGames->addAction(QStringLiteral("Create Desktop &Shortcut"), this,
+                                         &formMain::CreateDesktopShortcut);
+  mnuGamesShortcut->setObjectName(QStringLiteral("mnuGamesShortcut"));
   mnuGames->addSeparator();
   mnuGamesRecent = mnuGames->addMenu(QStringLiteral("&Recently Played"));
   mnuGamesRecent->setObjectName(QStringLiteral("mnuGamesRecent"));
@@ -353,6 +361,31 @@ void formMain::RecordRunningGames() {
   }
   running_.clear();
   endWatch_->stop();
+}
+
+void formMain::CreateDesktopShortcut() {
+  const int line = SelectedLine();
+  if (line < 0) return;
+  const GameLine& game = lines_[line];
+  // The romset names the game in every release; a line without one, its text.
+  const QString id = game.romset.isEmpty() ? game.entryText : game.romset;
+  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  QString stem = program.toLower() + u'-';
+  for (const QChar c : id) {
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                       c == u'-' || c == u'_';
+    stem += plain ? c.toLower() : u'_';
+  }
+  const GameShortcut shortcut{TitlePart(game.entryText), QStringLiteral("Play it with the VeXa Front End"),
+                              QCoreApplication::applicationFilePath(), {QStringLiteral("--play"), id}, stem};
+  QString error;
+  const QString path = CreateGameShortcut(shortcut, &error);
+  const QString text = path.isEmpty() ? QStringLiteral("The shortcut could not be made: %1.").arg(error)
+                                      : QStringLiteral("A shortcut that plays %1 was made:\n%2")
+                                            .arg(shortcut.name, QDir::toNativeSeparators(path));
+  QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 }  // namespace vexa

@@ -112,21 +112,45 @@ void formMain::ConnectPlay() {
   new EnterPresses(this, Command1);
 }
 
+void formMain::Report(const QString& title, const QString& text, const QString& details) {
+  if (report_) {
+    report_(details.isEmpty() ? text : text + u'\n' + details);
+    return;
+  }
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);  // a program's words, never markup
+  // A long output stays readable and the box stays on the screen.
+  if (!details.isEmpty()) box.setDetailedText(details);
+  box.exec();
+}
+
 Started formMain::StartProgram(const EmulatorStart& start) {
   QString reason;
   if (const Started started = platform_.StartEmulator(start, &reason)) return started;
-  QMessageBox box(QMessageBox::Information, QString(kProgramTitle),
-                  QStringLiteral("The program '%1' could not be started:\n%2").arg(start.program, reason),
-                  QMessageBox::Ok, this);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  Report(QString(kProgramTitle), QStringLiteral("The program '%1' could not be started:\n%2").arg(start.program, reason));
   return {};
 }
 
-void formMain::Play() {
-  const QString entry = SelectedEntryText();
+formMain::PlayOutcome formMain::PlayFromCommandLine(const QString& entry,
+                                                    const std::function<void(const QString&)>& report) {
+  // Selected when the list holds it, so that it counts as played.
+  for (int line = 0; line < lines_.size(); ++line) {
+    if (lines_[line].entryText == entry) {
+      SelectGame(line);
+      break;
+    }
+  }
+  report_ = report;
+  const auto quiet = qScopeGuard([this] { report_ = nullptr; });
+  return PlayEntry(entry);
+}
+
+void formMain::Play() { PlayEntry(SelectedEntryText()); }
+
+formMain::PlayOutcome formMain::PlayEntry(const QString& entry) {
+  PlayOutcome outcome;
   // One start at a time; and with no game selected there is nothing to start.
-  if (launching_ || entry.isEmpty()) return;
+  if (launching_ || entry.isEmpty()) return outcome;
   launching_ = true;
   const auto done = qScopeGuard([this] { launching_ = false; });
   lastLaunchPasses_ = 0;
@@ -149,7 +173,9 @@ void formMain::Play() {
   start.outputFile = outputPath;
   // Nothing runs: neither wait nor hand over for a game that did not start.
   const Started started = StartProgram(start);
-  if (!started) return;
+  if (!started) return outcome;
+  outcome.started = true;
+  outcome.ended = started.ended;
   RecordGameStart(entry, started.ended);
 
   // With no output to watch, hand over at once.
@@ -158,23 +184,23 @@ void formMain::Play() {
     const OutputSummary output = WaitForSignsOfLife(&closeRequested);
     if (output.reportsError) {
       const ErrorReport report = ReportOfOutput(output);
-      QMessageBox box(QMessageBox::Information, windowTitle(), report.text, QMessageBox::Ok, this);
-      box.setTextFormat(Qt::PlainText);  // the emulator's words, never markup
-      // A long output stays readable and the box stays on the screen.
-      if (!report.details.isEmpty()) box.setDetailedText(report.details);
-      box.exec();
+      Report(windowTitle(), report.text, report.details);
+      outcome.failed = true;
       if (closeRequested) close();
-      return;
+      return outcome;
     }
   }
 
   if (UseBezel) {
     ShowBezel(BezelCaption(entry));
-  } else if (CloseFrontend) {
+    outcome.bezelShown = true;
+  } else if (CloseFrontend && !report_) {
+    // (A start from the command line ends with the game instead.)
     close();
-    return;
+    return outcome;
   }
   if (closeRequested) close();
+  return outcome;
 }
 
 OutputSummary formMain::WaitForSignsOfLife(bool* closeRequested) {

@@ -13,12 +13,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -300,4 +303,25 @@ TEST_F(GamesTest, CompactLayoutShowsStatisticsAndFindsUnderTheDropDown) {
   QTest::keyClick(w->txtFind, Qt::Key_Escape);
   EXPECT_EQ(w->cmbGamesDropDown->currentText(), "15 Sonic Wings Limited (JP)");
   EXPECT_EQ(w->cmbGames->count(), 26);
+}
+
+// "Create Desktop Shortcut" makes an entry among the user's applications that
+// plays the selected game by its romset through this program, and says where.
+TEST_F(GamesTest, ADesktopShortcutPlaysTheSelectedGameByItsRomset) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  auto w = Start();
+  Select(*w, "11 Street Fighter EX 2 PLUS (JP 990611)");
+  const auto seen = test::CloseMessageBoxes([&] { w->mnuGamesShortcut->trigger(); });
+  qunsetenv("XDG_DATA_HOME");
+  const QString path = data.path() + "/applications/" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLower() +
+                       "-sfex2pj.desktop";
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].text.contains(path)) << seen[0].text.toStdString();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString entry = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(entry.contains("\nName=Street Fighter EX 2 PLUS (JP 990611)\n")) << entry.toStdString();
+  EXPECT_TRUE(entry.contains(" --play sfex2pj\n")) << entry.toStdString();
 }

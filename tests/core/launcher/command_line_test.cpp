@@ -3,9 +3,12 @@
 #include "core/launcher/command_line.h"
 
 #include "core/launcher/catalogue.h"
+#include "stand_in/stand_in_control.h"
 #include "support/temp_env.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -125,13 +128,19 @@ struct ProgramRun {
   QString err;
 };
 
-// Runs `program` with no display at all: these answers need no window.
-ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& configHome) {
+// Runs `program` with no display at all: these answers need no window. A
+// start that may open one (--play) gets the offscreen platform.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QString& configHome,
+                      const QString& runtime = {}) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("DISPLAY");
   env.remove("WAYLAND_DISPLAY");
   env.remove("QT_QPA_PLATFORM");
+  if (!runtime.isEmpty()) {
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+  }
   env.insert("XDG_CONFIG_HOME", configHome);
   process.setProcessEnvironment(env);
   process.start(program, arguments);
@@ -197,5 +206,80 @@ TEST(CommandLineProgram, ASettingsFileBesideTheProgramMakesTheFolderPortable) {
     // Release 0.5's list, whose rows 1 and 2 run from sfex.zip.
     EXPECT_EQ(run.out, "1\tStreet Fighter EX (JP)\tSFEXJ\tyes\n2\tStreet Fighter EX (ASIA)\tSFEX\tyes\n");
   }
+}
+// --play starts the game as Play does and ends when the emulator ends, with
+// the status and, on standard error, the reason when it did not play.
+TEST(CommandLineProgram, PlayStartsTheGameAndEndsWithIt) {
+  QTemporaryDir home;
+  const QString config = home.path() + "/config";
+  const QString runtime = home.path() + "/runtime";
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString emu = home.path() + "/emu/";
+  WriteFile(config + "/VexaFE/VexaFE.ini", ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\n").toUtf8());
+  ASSERT_TRUE(QDir().mkpath(emu));
+  test::StandIn standIn;
+  ASSERT_TRUE(test::StandIn::InstallAs(emu + "Vexa.exe"));  // a length no release has: release 0.9's list
+
+  struct Case {
+    const char* what;
+    QString game;
+    QByteArray output;
+    int status;
+    const char* err;
+    bool started;
+  };
+  const Case cases[] = {
+      {"by romset", "sfex", "running\n", 0, "", true},
+      {"by number", "2", "running\n", 0, "", true},
+      {"the emulator's error", "2", "ERROR: no such romset\n", 1, "ERROR: no such romset", true},
+      {"no such game", "nosuchgame", "", 1, "no game \"nosuchgame\" in the list of release 0.9", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qsizetype before = standIn.Runs().size();
+    standIn.SetOutput(c.output);
+    standIn.SetLifetime(1500);
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run = RunProgram(VEXA_FE2_PROGRAM, {"--play", c.game}, config, runtime);
+    EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+    if (c.status == 0) EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(standIn.Runs().size(), before + (c.started ? 1 : 0));
+    if (!c.started) continue;
+    EXPECT_EQ(standIn.Runs().last().arguments.value(0), "2");
+    // A good start waits for the game to end.
+    if (c.status == 0) EXPECT_GE(clock.elapsed(), 1500);
+  }
+  // Each start counted, as a start from the window is.
+  QFile ini(config + "/VexaFE/VexaFE.ini");
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("[PlayCount]\nsfex=3\n"));
+
+  // The program open already: the start from outside says so and starts nothing.
+  QProcess open;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_RUNTIME_DIR", runtime);
+  env.insert("XDG_CONFIG_HOME", config);
+  open.setProcessEnvironment(env);
+  open.start(VEXA_FE2_PROGRAM, {});
+  ASSERT_TRUE(open.waitForStarted());
+  for (int i = 0; i < 100 && !QFile::exists(runtime + "/VexaFE2.lock"); ++i) QThread::msleep(50);
+  QThread::msleep(500);
+  const qsizetype before = standIn.Runs().size();
+  const ProgramRun refused = RunProgram(VEXA_FE2_PROGRAM, {"--play", "sfex"}, config, runtime);
+  open.kill();
+  open.waitForFinished();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.contains("VexaFE2 is already open")) << refused.err.toStdString();
+  EXPECT_EQ(standIn.Runs().size(), before);
+
+  // No emulator: said at once.
+  QFile::remove(emu + "Vexa.exe");
+  const ProgramRun none = RunProgram(VEXA_FE2_PROGRAM, {"--play", "sfex"}, config, runtime);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(none.err.contains("Vexa.exe does not exist.")) << none.err.toStdString();
 }
 #endif
