@@ -150,7 +150,11 @@ dialog_shot() {  # dialog_shot NAME KEY: opens a dialog with its key, shoots it,
   fi
 }
 
-start_front_end VexaFE2 "LastUsedRenderer=0"
+# Game 11 a favourite with a few evenings of play behind it, and two others,
+# so that the list's stars and the statistics line show.
+start_front_end VexaFE2 "LastUsedRenderer=0" "[Favourites]" "sfex2pj=1" "sfex=1" \
+  "[PlayCount]" "sfex2pj=14" "sfex=3" "[PlayTime]" "sfex2pj=20520" "sfex=2700" \
+  "[LastPlayed]" "sfex2pj=2026-12-13T20:15:00Z" "sfex=2026-12-01T18:40:00Z"
 shoot main-wide "$main_window"
 dialog_shot setup F8
 dialog_shot video F2
