@@ -75,12 +75,6 @@ QByteArray ReadAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 }  // namespace
 
@@ -96,7 +90,7 @@ TEST(SettingsStore, ValuesAreKeptVerbatim) {
   QByteArray file = "; my notes\n[Settings]\nAppPath=/home/me/Games, old/vexa/\n";
   for (int i = 0; i < values.size(); ++i) file += "v" + QByteArray::number(i) + "=" + values[i].toUtf8() + "\n";
   file += "\n[Other]\nkeep = this\n";
-  WriteAll(path, file);
+  test::WriteAll(path, file);
   {
     IniSettingsStore s(path);
     EXPECT_EQ(s.Get("Settings", "AppPath", "none"), "/home/me/Games, old/vexa/");
@@ -143,7 +137,7 @@ TEST(SettingsStore, KeysAreEscapedAsBefore) {
 TEST(SettingsStore, AWindows1252FileStaysSo) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
-  WriteAll(path, "[Settings]\r\nAppPath=/roms/caf\xe9/\r\n");
+  test::WriteAll(path, "[Settings]\r\nAppPath=/roms/caf\xe9/\r\n");
   IniSettingsStore s(path);
   EXPECT_EQ(s.Get("Settings", "AppPath", ""), u"/roms/caf\u00e9/"_qs);
   s.Set("Settings", "Close", "1");
@@ -174,7 +168,7 @@ TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
   const QString folder = dir.path() + "/VexaFE.ini";
   QDir().mkpath(folder);
   const QString readOnly = dir.path() + "/ro.ini";
-  WriteAll(readOnly, "[Settings]\nClose=0\n");
+  test::WriteAll(readOnly, "[Settings]\nClose=0\n");
   QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
   for (const QString& path : {folder, readOnly}) {
     IniSettingsStore s(path);
@@ -193,7 +187,7 @@ class TwoStores : public ::testing::Test {
  protected:
   void SetUp() override {
     path = dir.path() + "/VexaFE/VexaFE.ini";
-    WriteAll(path,
+    test::WriteAll(path,
              "; kept as written\n[Settings]\nAppPath=/emu/\nListAvailableGames=0\nLastUsedGame=3\n"
              "Close=0\n\n[BG]\nSize=2\n");
   }
@@ -261,7 +255,7 @@ TEST_F(TwoStores, AReadSeesTheOtherProgramsWriteAndKeepsOwnChanges) {
 TEST_F(TwoStores, TheFileOnDiskDecidesEncodingAndLineEnds) {
   IniSettingsStore compact(path);
   EXPECT_EQ(compact.Get("Settings", "AppPath", ""), "/emu/");
-  WriteAll(path, "[Settings]\r\nAppPath=/roms/caf\xe9/\r\nClose=0\r\n");
+  test::WriteAll(path, "[Settings]\r\nAppPath=/roms/caf\xe9/\r\nClose=0\r\n");
   compact.Set("Settings", "Close", "1");
   ASSERT_TRUE(compact.Sync());
   EXPECT_EQ(ReadAll(path), "[Settings]\r\nAppPath=/roms/caf\xe9/\r\nClose=1\r\n");
@@ -323,7 +317,7 @@ TEST_F(TwoStores, AWriteWaitsForTheLock) {
 TEST(SettingsStore, WhatCountsAsAChange) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
-  WriteAll(path, "[Settings]\nClose=1\n");
+  test::WriteAll(path, "[Settings]\nClose=1\n");
   IniSettingsStore s(path);
   EXPECT_EQ(s.Get("Settings", "Close", "0"), "1");
   EXPECT_EQ(s.Get("Settings", "Bezel", "0"), "0");
@@ -411,7 +405,7 @@ TEST_F(TwoStores, AnAdditionIsMadeToTheNumberOnDisk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteAll(path, "[Settings]\nClose=0\n");
+    test::WriteAll(path, "[Settings]\nClose=0\n");
     IniSettingsStore store(path);
     EXPECT_EQ(store.Get("Settings", "Close", ""), "0");
     // The other program writes after this one has read the file.
@@ -489,15 +483,15 @@ TEST_F(TwoStores, ALockIsBrokenOnlyWhenNoLiveProgramHoldsIt) {
   const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   const qint64 pid = QCoreApplication::applicationPid();
   const LockCase cases[] = {
-      {"an empty lock file", [](const QString& lock) { WriteAll(lock, ""); }, false, false, ""},
-      {"a lock cut short", [](const QString& lock) { WriteAll(lock, "12"); }, false, false, ""},
+      {"an empty lock file", [](const QString& lock) { test::WriteAll(lock, ""); }, false, false, ""},
+      {"a lock cut short", [](const QString& lock) { test::WriteAll(lock, "12"); }, false, false, ""},
       {"a lock naming a running program that does not hold it",
-       [&](const QString& lock) { WriteAll(lock, LockText(pid, self, QSysInfo::machineHostName())); }, false, false, ""},
+       [&](const QString& lock) { test::WriteAll(lock, LockText(pid, self, QSysInfo::machineHostName())); }, false, false, ""},
       {"a lock of a program gone from this computer",
-       [](const QString& lock) { WriteAll(lock, LockText(999999, "VexaFE", QSysInfo::machineHostName())); }, false,
+       [](const QString& lock) { test::WriteAll(lock, LockText(999999, "VexaFE", QSysInfo::machineHostName())); }, false,
        false, ""},
       {"a lock made on another computer",
-       [](const QString& lock) { WriteAll(lock, LockText(4242, "VexaFE2", "arcade-cabinet")); }, true, true,
+       [](const QString& lock) { test::WriteAll(lock, LockText(4242, "VexaFE2", "arcade-cabinet")); }, true, true,
        "locked by VexaFE2 (process 4242) on the computer arcade-cabinet, which cannot be checked from here"},
       {"a folder", [](const QString& lock) { QDir().mkpath(lock + "/inside"); }, true, false,
        "there is a folder, which cannot be a lock"},
@@ -523,7 +517,7 @@ TEST_F(TwoStores, ALockIsBrokenOnlyWhenNoLiveProgramHoldsIt) {
     }
     EXPECT_TRUE(ReadAll(path).contains("\nClose=1\n")) << c.what;
     EXPECT_FALSE(QFileInfo::exists(lock)) << c.what;
-    WriteAll(path, "[Settings]\nClose=0\n");
+    test::WriteAll(path, "[Settings]\nClose=0\n");
   }
 }
 
@@ -559,7 +553,7 @@ TEST(SettingsStore, AFifoSwappedInAtStartNeverBlocks) {
   const QByteArray fifo = QFile::encodeName(dir.path() + "/fifo");
   const QByteArray swap = QFile::encodeName(dir.path() + "/swap");
   const QByteArray target = QFile::encodeName(path);
-  WriteAll(dir.path() + "/file", "[Settings]\nAppPath=/emu/\n");
+  test::WriteAll(dir.path() + "/file", "[Settings]\nAppPath=/emu/\n");
   ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
   ASSERT_EQ(link(file.constData(), target.constData()), 0);
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gtest/gtest.h>
+
 namespace vexa::test {
 
 TempEnv::TempEnv() {
@@ -44,6 +46,13 @@ bool TempEnv::exists(const QString& relativePath) const {
 
 void TempEnv::mkdir(const QString& relativePath) const {
   QDir().mkpath(appPath() + relativePath);
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
 
 }  // namespace vexa::test

@@ -34,4 +34,8 @@ class TempEnv {
   std::unique_ptr<SettingsStore> settings_;
 };
 
+// Writes `bytes` to the file at `path`, making its folder; the test fails
+// where it cannot.
+void WriteAll(const QString& path, const QByteArray& bytes);
+
 }  // namespace vexa::test

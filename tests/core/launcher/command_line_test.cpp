@@ -149,12 +149,6 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, cons
           QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 }  // namespace
 
@@ -191,16 +185,16 @@ TEST(CommandLineProgram, AnswersWithoutAWindowAndExitStatusesSayHowItWent) {
 TEST(CommandLineProgram, ASettingsFileBesideTheProgramMakesTheFolderPortable) {
   QTemporaryDir home;
   const QString user = home.path() + "/config";
-  WriteFile(user + "/VexaFE/VexaFE.ini", "[Settings]\nAppPath=/nowhere\n");
+  test::WriteAll(user + "/VexaFE/VexaFE.ini", "[Settings]\nAppPath=/nowhere\n");
   for (const QString& place : {QStringLiteral("/stick"), QStringLiteral("/moved elsewhere/stick")}) {
     SCOPED_TRACE(place.toStdString());
     const QString folder = home.path() + place;
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::copy(VEXA_FE2_PROGRAM, folder + "/VexaFE2"));
     QFile::setPermissions(folder + "/VexaFE2", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    WriteFile(folder + "/VexaFE.ini", "[Settings]\r\nAppPath=emu\r\n");
-    WriteFile(folder + "/emu/Vexa.exe", QByteArray(434176, '\0'));  // release 0.5
-    WriteFile(folder + "/emu/roms/sfex.zip", "zip");
+    test::WriteAll(folder + "/VexaFE.ini", "[Settings]\r\nAppPath=emu\r\n");
+    test::WriteAll(folder + "/emu/Vexa.exe", QByteArray(434176, '\0'));  // release 0.5
+    test::WriteAll(folder + "/emu/roms/sfex.zip", "zip");
     const ProgramRun run = RunProgram(folder + "/VexaFE2", {"--list", "--available"}, user);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     // Release 0.5's list, whose rows 1 and 2 run from sfex.zip.
@@ -216,7 +210,7 @@ TEST(CommandLineProgram, PlayStartsTheGameAndEndsWithIt) {
   ASSERT_TRUE(QDir().mkpath(runtime));
   QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString emu = home.path() + "/emu/";
-  WriteFile(config + "/VexaFE/VexaFE.ini", ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\n").toUtf8());
+  test::WriteAll(config + "/VexaFE/VexaFE.ini", ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\n").toUtf8());
   ASSERT_TRUE(QDir().mkpath(emu));
   test::StandIn standIn;
   ASSERT_TRUE(test::StandIn::InstallAs(emu + "Vexa.exe"));  // a length no release has: release 0.9's list

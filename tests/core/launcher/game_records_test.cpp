@@ -37,12 +37,6 @@ QStringList EntryTexts(const QList<GameLine>& lines, const QList<int>& shown) {
 
 QDateTime Utc(const char* iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC(); }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 }  // namespace
 
@@ -104,7 +98,7 @@ TEST(GameRecords, KeptAcrossARestartAndAReleaseChange) {
 TEST(GameRecords, DamagedValuesAreIgnored) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/VexaFE.ini";
-  WriteAll(path,
+  test::WriteAll(path,
            "[Favourites]\nsfex=yes\ntekken= 1 \nts2=\n"
            "[PlayCount]\nsfex=many\ntekken=-4\nts2=3\nsfexp=1e3\n"
            "[PlayTime]\nsfex=12:30\ntekken=99999999999999999999\nts2= 61 \n"
