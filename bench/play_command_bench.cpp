@@ -5,13 +5,18 @@
 // mapped plus launch_bench's Enter to the emulator running, run beside it.
 //
 // Usage: xvfb-run -a play_command_bench [runs]   (15 by default; the real
-// window system, as a launcher would start it)
+// window system, as a launcher would start it). The benchmark holds a
+// connection to the X server of its own for the whole run: Xvfb by default
+// starts afresh each time its last client leaves, which would be timed with
+// every start.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +43,11 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     std::fprintf(stderr, "play_command_bench: no DISPLAY; run it under xvfb-run -a\n");
+    return 1;
+  }
+  xcb_connection_t* holder = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(holder)) {
+    std::fprintf(stderr, "play_command_bench: the X server does not answer\n");
     return 1;
   }
   QTemporaryDir home;
@@ -75,5 +85,6 @@ int main(int argc, char** argv) {
   std::printf("%d runs, VexaFE2 --play from process start to the emulator running: median %.1f ms, least %.1f ms, "
               "most %.1f ms\n",
               runs, ms[ms.size() / 2], ms.front(), ms.back());
+  xcb_disconnect(holder);
   return 0;
 }
