@@ -31,17 +31,25 @@ void Print(std::FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
+// The emulator folder the settings name, when the emulator is there; else none,
+// said on standard error (the window would say it in a box).
+std::optional<QString> EmulatorFolderOrReport(const SettingsStore& settings, const QString& program) {
+  const QString folder = EmulatorFolder(settings, QCoreApplication::applicationDirPath(), PortableSetUp());
+  const QString emulator = folder + QStringLiteral("Vexa.exe");
+  if (FileExists(emulator)) return folder;
+  Print(stderr, QStringLiteral("%1: %2 does not exist.\n").arg(program, emulator));
+  return std::nullopt;
+}
+
 // --list: the installed release's games, read as the window would read them,
 // without a window (no display needed). Changes nothing.
-int ListGames(int argc, char** argv, bool availableOnly) {
+int ListGames(int argc, char** argv, const QString& program, bool availableOnly) {
   QCoreApplication app(argc, argv);
   const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
-  const QString folder = EmulatorFolder(*settings, QCoreApplication::applicationDirPath(), PortableSetUp());
+  const std::optional<QString> found = EmulatorFolderOrReport(*settings, program);
+  if (!found) return 1;
+  const QString& folder = *found;
   const QString emulator = folder + QStringLiteral("Vexa.exe");
-  if (!FileExists(emulator)) {
-    Print(stderr, emulator + QStringLiteral(" does not exist.\n"));
-    return 1;
-  }
   const GameTable table = BuildGameTable(IdentifyRelease(emulator), folder);
   Print(stdout, CatalogueListing(table, FindRomsFolder(folder), availableOnly));
   return 0;
@@ -51,7 +59,7 @@ int ListGames(int argc, char** argv, bool availableOnly) {
 // status once the game has ended (or the bezel closed): 0, or 1 when nothing
 // was started or the emulator reported an error.
 int PlayGame(formMain& window, const QString& program, const QString& game) {
-  const QList<CatalogueRow> rows = CatalogueRows(window.gameTable(), {}, false);
+  const QList<GameLine> rows = CatalogueLines(window.gameTable(), {}, false);
   const qsizetype row = FindGameRow(rows, game);
   if (row < 0) {
     Print(stderr, QStringLiteral("%1: no game \"%2\" in the list of release %3.\n").arg(program, game, window.VexaVer));
@@ -90,7 +98,7 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
       Print(stdout, program + QStringLiteral(" " VEXA_VERSION "\n"));
       return 0;
     case CommandLine::Action::List:
-      return ListGames(argc, argv, line.availableOnly);
+      return ListGames(argc, argv, program, line.availableOnly);
     case CommandLine::Action::Play:
     case CommandLine::Action::Window:
       break;
@@ -115,15 +123,7 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   }
 
   const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
-  if (play) {
-    // Without an emulator the window would say so in a box.
-    const QString emulator =
-        EmulatorFolder(*settings, QCoreApplication::applicationDirPath(), PortableSetUp()) + QStringLiteral("Vexa.exe");
-    if (!FileExists(emulator)) {
-      Print(stderr, QStringLiteral("%1: %2 does not exist.\n").arg(program, emulator));
-      return 1;
-    }
-  }
+  if (play && !EmulatorFolderOrReport(*settings, program)) return 1;
   std::unique_ptr<Platform> platform = CreatePlatform();
   std::unique_ptr<Joysticks> joysticks = CreateJoysticks();
   formMain window(*settings, *platform, layout);

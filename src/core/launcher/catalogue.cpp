@@ -345,7 +345,7 @@ QStringList RomArchiveNames(const QString& romset) {
   return names;
 }
 
-QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFolder, bool lookForArchives) {
+QList<GameLine> CatalogueLines(const GameTable& table, const QString& romsFolder, bool lookForArchives) {
   const int count = std::min(table.count, GameTable::kSlots);
   const auto romsetOf = [](const QString& entry, qsizetype bar) { return TrimSpaces(QStringView(entry).mid(bar + 1)); };
 
@@ -367,16 +367,16 @@ QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFol
     }
   }
 
-  QList<CatalogueRow> rows;
+  QList<GameLine> rows;
   rows.reserve(count);
   for (int n = 1; n <= count; ++n) {
     const QString& entry = table.entries[static_cast<size_t>(n - 1)];
     const qsizetype bar = entry.indexOf(u'|');
     if (bar < 0) {
-      rows.append(CatalogueRow{entry, {}, false, false});
+      rows.append(GameLine{entry, {}, false, false});
       continue;
     }
-    CatalogueRow row{TrimSpaces(QStringView(entry).left(bar)), romsetOf(entry, bar), true, false};
+    GameLine row{TrimSpaces(QStringView(entry).left(bar)), romsetOf(entry, bar), true, false};
     const QStringList names = RomArchiveNames(row.romset);
     row.present = std::any_of(names.begin(), names.end(), [&present](const QString& name) { return present.contains(name); });
     rows.append(row);
@@ -388,8 +388,8 @@ QString GameLine::Key() const { return romset.isEmpty() ? entryText : romset.toL
 
 QList<GameLine> GameListLines(const GameTable& table, bool filterOn, const QString& romsFolder) {
   QList<GameLine> lines;
-  for (const CatalogueRow& row : CatalogueRows(table, romsFolder, filterOn)) {
-    if (!filterOn || !row.hasRomset || row.present) lines << GameLine{row.entryText, row.romset};
+  for (const GameLine& row : CatalogueLines(table, romsFolder, filterOn)) {
+    if (!filterOn || !row.hasRomset || row.present) lines << row;
   }
   return lines;
 }

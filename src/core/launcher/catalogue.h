@@ -63,24 +63,16 @@ QString FindRomsFolder(const QString& appPath);
 // archive of the name without that letter, its parent set's.
 QStringList RomArchiveNames(const QString& romset);
 
-// A slot of the table as the list and the listing show it: the entry text
-// (before the first "|", trimmed; a line without "|" unchanged), the romset
-// (after it, trimmed) and whether the ROM archive it runs from is in the ROM
-// folder, by the rule below.
-struct CatalogueRow {
+// One line of the catalogue as the list, the listing and --play see it: the
+// entry text (before the first "|", trimmed; a line without "|" unchanged), the
+// romset of its own entry (after the "|", trimmed; empty for an entry without
+// one) and whether the ROM archive it runs from is in the ROM folder, by the
+// rule below.
+struct GameLine {
   QString entryText;
   QString romset;
   bool hasRomset = false;
   bool present = false;  // false too when the folder was not looked at
-};
-// Slots 1..count in order; the ROM folder is listed only when asked to.
-QList<CatalogueRow> CatalogueRows(const GameTable& table, const QString& romsFolder, bool lookForArchives);
-
-// One line of the game list: its entry text and the romset of its own entry
-// (trimmed; empty for an entry without "|").
-struct GameLine {
-  QString entryText;
-  QString romset;
 
   // What the player's records of the game (favourite, play statistics) are
   // kept under: the romset in lower case, as the release tables spell one set
@@ -89,6 +81,8 @@ struct GameLine {
   QString Key() const;
   bool operator==(const GameLine&) const = default;
 };
+// Slots 1..count in order; the ROM folder is listed only when asked to.
+QList<GameLine> CatalogueLines(const GameTable& table, const QString& romsFolder, bool lookForArchives);
 
 // The game list lines for slots 1..count in order. With the filter on, an entry
 // with a romset is listed only when romset + ".zip" is in the ROM folder (not

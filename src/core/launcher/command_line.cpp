@@ -69,7 +69,7 @@ QString OneField(QString text) {
 
 }  // namespace
 
-qsizetype FindGameRow(const QList<CatalogueRow>& rows, const QString& game) {
+qsizetype FindGameRow(const QList<GameLine>& rows, const QString& game) {
   const auto find = [&rows](const auto& matches) -> qsizetype {
     for (qsizetype i = 0; i < rows.size(); ++i) {
       if (matches(rows[i])) return i;
@@ -78,8 +78,8 @@ qsizetype FindGameRow(const QList<CatalogueRow>& rows, const QString& game) {
   };
   const QString text = game.trimmed();
   if (text.isEmpty()) return -1;
-  if (const qsizetype i = find([&](const CatalogueRow& row) { return row.entryText == text; }); i >= 0) return i;
-  if (const qsizetype i = find([&](const CatalogueRow& row) {
+  if (const qsizetype i = find([&](const GameLine& row) { return row.entryText == text; }); i >= 0) return i;
+  if (const qsizetype i = find([&](const GameLine& row) {
         return row.hasRomset && row.romset.compare(text, Qt::CaseInsensitive) == 0;
       });
       i >= 0) {
@@ -88,14 +88,14 @@ qsizetype FindGameRow(const QList<CatalogueRow>& rows, const QString& game) {
   bool isNumber = false;
   const int number = text.toInt(&isNumber);
   if (!isNumber) return -1;
-  return find([&](const CatalogueRow& row) {
+  return find([&](const GameLine& row) {
     return HasLeadingNumber(row.entryText) && GameNumber(row.entryText) == number;
   });
 }
 
 QString CatalogueListing(const GameTable& table, const QString& romsFolder, bool availableOnly) {
   QString out;
-  for (const CatalogueRow& row : CatalogueRows(table, romsFolder, true)) {
+  for (const GameLine& row : CatalogueLines(table, romsFolder, true)) {
     if (availableOnly && row.hasRomset && !row.present) continue;
     const QString presence = !row.hasRomset ? QStringLiteral("-") : row.present ? QStringLiteral("yes") : QStringLiteral("no");
     // A line of gamelist.txt that starts with no number names no game number:

@@ -8,7 +8,7 @@
 
 namespace vexa {
 
-struct CatalogueRow;
+struct GameLine;
 struct GameTable;
 
 struct CommandLine {
@@ -29,7 +29,7 @@ QString UsageText(const QString& program);
 
 // The row that `game` names: its entry text, else its romset (without regard
 // to case), else its game number; the first such row, -1 when none.
-qsizetype FindGameRow(const QList<CatalogueRow>& rows, const QString& game);
+qsizetype FindGameRow(const QList<GameLine>& rows, const QString& game);
 
 // One line per game of the table, in its order, tab-separated: the game
 // number (empty for a line that starts with none), the title, the romset, and "yes" or "no" for whether its ROM archive

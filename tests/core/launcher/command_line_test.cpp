@@ -92,7 +92,7 @@ TEST(CommandLine, TheListingHasOneLineOfFourFieldsPerGame) {
 TEST(CommandLine, AGameIsFoundByItsTextItsRomsetOrItsNumber) {
   test::TempEnv env;
   env.write("gamelist.txt", "72 My Own Game|MyOwn\n7|sfex\nplain line\n");
-  const QList<CatalogueRow> rows = CatalogueRows(BuildGameTable("1.1", env.appPath()), {}, false);
+  const QList<GameLine> rows = CatalogueLines(BuildGameTable("1.1", env.appPath()), {}, false);
   struct Case {
     const char* game;
     qsizetype row;
