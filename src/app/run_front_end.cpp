@@ -2,16 +2,19 @@
 
 #include "app/deferred_icon_style.h"
 
+#include "cabinet/form_cabinet.h"
 #include "common/files.h"
 #include "common/settings_store.h"
 #include "core/launcher/catalogue.h"
 #include "core/launcher/command_line.h"
 #include "core/launcher/emulator.h"
+#include "core/launcher/frontend_settings.h"
 #include "core/launcher/single_instance.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -65,7 +68,7 @@ int PlayGame(formMain& window, const QString& program, const QString& game) {
     Print(stderr, QStringLiteral("%1: no game \"%2\" in the list of release %3.\n").arg(program, game, window.VexaVer));
     return 1;
   }
-  const formMain::PlayOutcome outcome = window.PlayFromCommandLine(
+  const PlayOutcome outcome = window.PlayFromCommandLine(
       rows[row].entryText, [&program](const QString& text) { Print(stderr, program + QStringLiteral(": ") + text + u'\n'); });
   if (!outcome.started || outcome.failed) return 1;
   if (outcome.bezelShown || !outcome.ended) return 0;
@@ -142,8 +145,23 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
     // Centred on the screen, as the window was designed.
     window.move(screen->availableGeometry().center() - window.rect().center());
   }
-  window.show();
+  // The cabinet window, asked for by the menu command, the command line or
+  // the setting; the main window comes back when the player leaves it.
+  QPointer<formCabinet> cabinet;
+  const auto openCabinet = [&] {
+    if (cabinet) return;
+    cabinet = new formCabinet(window);
+    cabinet->setAttribute(Qt::WA_DeleteOnClose);
+    cabinet->Enter();
+  };
+  QObject::connect(&window, &formMain::CabinetRequested, &window, openCabinet);
+  if (line.cabinet || ReadOn(*settings, kStartInCabinet).value_or(false)) {
+    openCabinet();
+  } else {
+    window.show();
+  }
   const int code = app.exec();
+  delete cabinet;  // before the list it shows
 
   // The window saved the state as it closed; from here on the program may be
   // started again.

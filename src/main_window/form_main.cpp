@@ -10,8 +10,8 @@
 #include "dialogs/rom_check/form_rom_check.h"
 #include "core/launcher/frontend_settings.h"
 #include "core/launcher/renderer_choice.h"
-#include "main_window/pad_navigation.h"
-#include "main_window/preview_pane.h"
+#include "widgets/pad_navigation.h"
+#include "core/launcher/preview_pane.h"
 #include "platform/platform.h"
 
 #include <QAction>
@@ -82,6 +82,7 @@ formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, Q
   BuildControls();
   BuildMenus();
   BuildGamesMenu();
+  BuildCabinetCommands();
   if (layout_ == Layout::Compact) ArrangeCompact();
   SetInitialSize();
   ConnectRendererOptions();
@@ -447,7 +448,13 @@ QString formMain::SelectedEntryText() const {
 }
 
 void formMain::closeEvent(QCloseEvent* event) {
+  // Closed through the cabinet window, which closes it once more.
+  if (stateSaved_) {
+    event->accept();
+    return;
+  }
   if (loaded_) {
+    stateSaved_ = true;
     RecordRunningGames();
     SaveState();
   }
@@ -512,7 +519,7 @@ void formMain::RendererOptionClick(QPushButton* option) {
 }
 
 void formMain::ShowBezel(const QString& caption) {
-  formBezel::Show(Context(), caption, PreviewPicture);
+  formBezel::Show(Context(playWindow_), caption, PreviewPicture);
 }
 
 void formMain::StartTrainer() {

@@ -6,6 +6,7 @@
 #include "core/launcher/catalogue.h"
 #include "core/launcher/game_records.h"
 #include "platform/platform.h"
+#include "widgets/cabinet_host.h"
 #include "widgets/dialog_context.h"
 
 #include <QMainWindow>
@@ -44,7 +45,7 @@ enum class Layout { Wide, Compact };
 // A label that reports clicks (the preview picture and the credit lines).
 class ClickLabel;
 
-class formMain : public QMainWindow, public SetupHost {
+class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   Q_OBJECT
 
   // What the preview shows and its slide show (preview_pane.h). Made first:
@@ -91,13 +92,6 @@ class formMain : public QMainWindow, public SetupHost {
   // life, reports its error or hands over (form_main_launch.cpp).
   void Play();
 
-  // What a start of a game came to.
-  struct PlayOutcome {
-    bool started = false;     // the emulator runs
-    bool failed = false;      // it printed an error, which was reported
-    bool bezelShown = false;  // the bezel framed the game, and has closed since
-    ProgramEnded ended;       // tells when the emulator ends; null where nothing does
-  };
   // A start from the command line: `entry` (a list line's text) starts as
   // Play starts the selected game (selected first when the list holds it),
   // with what would be a message box handed to `report` instead, and the
@@ -172,9 +166,9 @@ class formMain : public QMainWindow, public SetupHost {
   QLineEdit* txtFind = nullptr;  // over the list while open
   QLabel* lblStats = nullptr;    // the selected game's statistics (wide layout; null in the compact one)
 
-  void ToggleFavourite();
-  void SetFavouritesOnly(bool on);
-  void SetGameOrder(GameOrder order);
+  void ToggleFavourite() override;
+  void SetFavouritesOnly(bool on) override;
+  void SetGameOrder(GameOrder order) override;
   void OpenFind();
   // Closes the find field and shows the whole list again, the selection kept.
   void CloseFind();
@@ -186,10 +180,33 @@ class formMain : public QMainWindow, public SetupHost {
   const QList<GameLine>& GameLines() const { return lines_; }
   int SelectedLine() const;
 
-  const GameTable& gameTable() const { return gameTable_; }
-  SettingsStore& settings() { return settings_; }
+  const GameTable& gameTable() const override { return gameTable_; }
+  SettingsStore& settings() override { return settings_; }
   Platform& platform() { return platform_; }
   QString EmulatorPath() const { return emulatorPath_; }
+
+  // The full-screen cabinet window's side (form_main_cabinet.cpp). The menu
+  // command and the start-up setting ask for it; whoever runs the programs
+  // opens it, as this window knows nothing of it.
+  QAction* mnuGamesCabinet = nullptr;        // "Cabinet Mode"
+  QAction* mnuOptionsStartCabinet = nullptr;  // "Start in Cabinet Mode", checkable
+  QAbstractItemModel* GameListModel() override;
+  QItemSelectionModel* GameListSelection() override;
+  QString AppFolder() const override { return AppPath; }
+  Joysticks* joysticks() const override;
+  PlayRecord SelectedRecord() const override;
+  GameOrder Order() const override { return view_.order; }
+  bool FavouritesOnly() const override { return view_.favouritesOnly; }
+  Renderer SelectedRenderer() const override;
+  bool RendererAvailable(Renderer renderer) const override;
+  void SelectRenderer(Renderer renderer) override;
+  void CabinetShown(bool shown) override;
+  PlayOutcome PlaySelected(QWidget* window, const std::function<void(const QString&)>& report) override;
+  void CloseFrontEnd() override { close(); }
+
+ signals:
+  // The player asked for the cabinet window ("Cabinet Mode").
+  void CabinetRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -209,6 +226,7 @@ class formMain : public QMainWindow, public SetupHost {
   // (form_main_preview.cpp).
   void ConnectPreview();
   void cmbGames_Click();  // on every change of the selected line
+  void ShowPreview();     // the selected line's picture
   // The window's width (wide) or height (compact) by whether a picture is shown.
   void SizeForPreview(bool picture);
   // Whether a click at `pos` in Image1 falls on the part of it the window shows.
@@ -271,6 +289,8 @@ class formMain : public QMainWindow, public SetupHost {
   void ViewOutput();
   void ShowAbout();
   void OpenCredit(int index);
+  void BuildCabinetCommands();
+  QPushButton* RendererOption(Renderer renderer) const;
 
   SettingsStore& settings_;
   Platform& platform_;
@@ -302,7 +322,13 @@ class formMain : public QMainWindow, public SetupHost {
   };
   QList<RunningGame> running_;
   QTimer* endWatch_ = nullptr;  // looks for the end of the running games
-  std::function<void(const QString&)> report_;  // set while the command line plays
+  std::function<void(const QString&)> report_;  // set while the command line or the cabinet plays
+  // The window in front while a game starts: its input waits, the bezel opens
+  // over it. This window, or the cabinet's.
+  QWidget* playWindow_ = this;
+  bool cabinetShown_ = false;   // the cabinet has the screen; this window is hidden
+  bool previewStale_ = false;   // the selection changed while the preview rested
+  bool stateSaved_ = false;     // closed once, the state kept
 };
 
 }  // namespace vexa

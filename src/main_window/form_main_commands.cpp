@@ -8,7 +8,7 @@
 #include "dialogs/settings/form_config.h"
 #include "dialogs/video/form_glide.h"
 #include "dialogs/video/form_video.h"
-#include "main_window/pad_navigation.h"
+#include "widgets/pad_navigation.h"
 
 #include <QAction>
 #include <QEvent>

@@ -4,7 +4,7 @@
 // move does to the list is the window's.
 #include "main_window/form_main.h"
 
-#include "main_window/pad_navigation.h"
+#include "widgets/pad_navigation.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -18,7 +18,9 @@ void formMain::ConnectPad() {
   pad_ = std::make_unique<PadNavigation>(PadNavigation::Window{
       // Only the window itself is driven: not while a dialog, a message box or
       // the bezel is open over it, nor while a game is being started.
-      .takesPresses = [this] { return !launching_ && isEnabled() && !QApplication::activeModalWidget(); },
+      .takesPresses = [this] {
+        return !launching_ && !cabinetShown_ && isEnabled() && !QApplication::activeModalWidget();
+      },
       .step = [this](int direction) { return PadStep(direction); },
       .play = [this] { Command1->click(); },  // does nothing while "Play" is disabled
   });

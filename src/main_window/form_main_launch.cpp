@@ -131,7 +131,7 @@ Started formMain::StartProgram(const EmulatorStart& start) {
   return {};
 }
 
-formMain::PlayOutcome formMain::PlayFromCommandLine(const QString& entry,
+PlayOutcome formMain::PlayFromCommandLine(const QString& entry,
                                                     const std::function<void(const QString&)>& report) {
   // Selected when the list holds it, so that it counts as played.
   for (int line = 0; line < lines_.size(); ++line) {
@@ -147,12 +147,14 @@ formMain::PlayOutcome formMain::PlayFromCommandLine(const QString& entry,
 
 void formMain::Play() { PlayEntry(SelectedEntryText()); }
 
-formMain::PlayOutcome formMain::PlayEntry(const QString& entry) {
+PlayOutcome formMain::PlayEntry(const QString& entry) {
   PlayOutcome outcome;
   // One start at a time; and with no game selected there is nothing to start.
   if (launching_ || entry.isEmpty()) return outcome;
   launching_ = true;
   const auto done = qScopeGuard([this] { launching_ = false; });
+  // The bezel's background is the preview's picture, which rests while the cabinet shows.
+  if (previewStale_) ShowPreview();
   lastLaunchPasses_ = 0;
   FollowStoredSwitches();  // the other program may have saved others since
   const bool perGame = UseGameSetting != 0;
@@ -186,7 +188,7 @@ formMain::PlayOutcome formMain::PlayEntry(const QString& entry) {
       const ErrorReport report = ReportOfOutput(output);
       Report(windowTitle(), report.text, report.details);
       outcome.failed = true;
-      if (closeRequested) close();
+      if (closeRequested) playWindow_->close();
       return outcome;
     }
   }
@@ -194,12 +196,16 @@ formMain::PlayOutcome formMain::PlayEntry(const QString& entry) {
   if (UseBezel) {
     ShowBezel(BezelCaption(entry));
     outcome.bezelShown = true;
+  } else if (CloseFrontend && playWindow_ != this) {
+    // The cabinet's start: it closes, and the front end with it.
+    playWindow_->close();
+    return outcome;
   } else if (CloseFrontend && !report_) {
     // (A start from the command line ends with the game instead.)
     close();
     return outcome;
   }
-  if (closeRequested) close();
+  if (closeRequested) playWindow_->close();
   return outcome;
 }
 
@@ -208,7 +214,7 @@ OutputSummary formMain::WaitForSignsOfLife(bool* closeRequested) {
   // Busy over every window of the front end until the wait is over, however it ends.
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-  const InputBlocker blocker(this, closeRequested);
+  const InputBlocker blocker(playWindow_, closeRequested);
   const auto windowOpen = [this] {
     return platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle09)) != 0 ||
            platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle11)) != 0;

@@ -3,7 +3,7 @@
 // the part of the picture the window shows.
 #include "main_window/form_main.h"
 
-#include "main_window/preview_pane.h"
+#include "core/launcher/preview_pane.h"
 #include "widgets/click_label.h"
 
 #include <QEvent>
@@ -61,6 +61,16 @@ void formMain::ConnectPreview() {
 }
 
 void formMain::cmbGames_Click() {
+  // Hidden behind the cabinet, the preview rests until it is needed.
+  if (cabinetShown_) {
+    previewStale_ = true;
+    return;
+  }
+  ShowPreview();
+}
+
+void formMain::ShowPreview() {
+  previewStale_ = false;
   // The list being emptied selects no line: nothing to show.
   if (cmbGames->currentRow() < 0) {
     preview_->SelectNone();

@@ -15,7 +15,7 @@ enum class PadDirection { Up, Left, Right, Down };
 
 // What a game pad's own layout calls a button, where the device library knows
 // the pad; None for every other button and for plain joysticks.
-enum class PadRole { None, A, Back, Start };
+enum class PadRole { None, A, B, X, Y, Back, Start };
 
 // One change of one joystick's input.
 struct PadInput {

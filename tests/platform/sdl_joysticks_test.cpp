@@ -140,12 +140,19 @@ TEST_F(SdlJoysticksTest, AGamePadsButtonsCarryWhatThePadCallsThem) {
   const auto lease = pads->KeepReading();
   test::VirtualJoystick pad(/*gamePad=*/true);
   ASSERT_TRUE(WaitForCount(1));
-  for (int button : {1, 5, 7, 2}) pad.Button(button, true);
-  ASSERT_TRUE(WaitFor(4));
+  for (int button : {1, 5, 7, 2, 3, 4, 6, 8}) pad.Button(button, true);
+  ASSERT_TRUE(WaitFor(8));
   std::map<int, PadRole> byButton;
   for (size_t i = 0; i < seen.size(); ++i) byButton[seen[i].what] = roles[i];
-  EXPECT_EQ(byButton, (std::map<int, PadRole>{
-                          {1, PadRole::A}, {2, PadRole::None}, {5, PadRole::Back}, {7, PadRole::Start}}));
+  // The guide button (6) and a shoulder (8) are none the front end uses.
+  EXPECT_EQ(byButton, (std::map<int, PadRole>{{1, PadRole::A},
+                                              {2, PadRole::B},
+                                              {3, PadRole::X},
+                                              {4, PadRole::Y},
+                                              {5, PadRole::Back},
+                                              {6, PadRole::None},
+                                              {7, PadRole::Start},
+                                              {8, PadRole::None}}));
 }
 
 TEST_F(SdlJoysticksTest, WhileNobodyReadsEveryJoystickIsClosedAndNothingArrives) {

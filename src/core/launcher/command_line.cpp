@@ -25,6 +25,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       line.game = arguments[++i];
     } else if (argument == QLatin1String("--list")) list = true;
     else if (argument == QLatin1String("--available")) line.availableOnly = true;
+    else if (argument == QLatin1String("--cabinet")) line.cabinet = true;
     else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) help = true;
     else if (argument == QLatin1String("--version")) version = true;
     else if (argument.startsWith(u'-')) return usage(QStringLiteral("unknown option: %1").arg(argument));
@@ -34,6 +35,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (help) line.action = CommandLine::Action::Help;
   else if (version) line.action = CommandLine::Action::Version;
   else if (play && list) return usage(QStringLiteral("--play and --list do not go together"));
+  else if (line.cabinet && (play || list)) return usage(QStringLiteral("--cabinet goes with no other option"));
   else if (play && line.availableOnly) return usage(QStringLiteral("--available goes with --list"));
   else if (play) line.action = CommandLine::Action::Play;
   else if (list) line.action = CommandLine::Action::List;
@@ -53,6 +55,7 @@ QString UsageText(const QString& program) {
              "                 number, title, romset and whether its ROM archive is present\n"
              "                 (yes, no, or - without a romset), separated by tabs\n"
              "  --available    with --list: only the games whose ROM archive is present\n"
+             "  --cabinet      open the full-screen cabinet window, for a pad or a stick\n"
              "  --help         print this help and end\n"
              "  --version      print the program's version and end\n")
       .arg(program);

@@ -16,12 +16,14 @@ struct CommandLine {
   Action action = Action::Window;
   QString game;                // --play GAME
   bool availableOnly = false;  // --list --available
+  bool cabinet = false;        // --cabinet: the window opens as the cabinet
   QString problem;             // Usage: what was wrong, for standard error
 };
 
 // Reads the arguments after the program's name. An unknown option, a stray
-// argument, --play without a game, --play with --list, or --available
-// without --list asks for the usage (on standard error, exit status 2).
+// argument, --play without a game, --play with --list, --available
+// without --list, or --cabinet with either asks for the usage (on standard
+// error, exit status 2).
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The usage, for --help and after a mistake; `program` is the name it was started by.

@@ -76,6 +76,16 @@ inline constexpr SettingKey kGameOrder{kGameListSection, "Order", SettingRule::T
                                        QLatin1StringView("Catalogue")};
 inline constexpr SettingKey kFavouritesOnly{kGameListSection, "FavouritesOnly", SettingRule::RoundedOn, 0};
 
+// The full-screen cabinet window.
+inline constexpr QLatin1StringView kCabinetSection{"Cabinet"};
+// The front end starts in it.
+inline constexpr SettingKey kStartInCabinet{kCabinetSection, "StartInCabinet", SettingRule::RoundedOn, 0};
+// Minutes without input before it shows the games by itself; 0 never.
+inline constexpr SettingKey kAttractMinutes{kCabinetSection, "AttractMinutes", SettingRule::Number, 3};
+// Whether the player may leave it (held buttons, Esc, its menu); "0" keeps an
+// arcade cabinet in it.
+inline constexpr SettingKey kAllowLeaving{kCabinetSection, "AllowLeaving", SettingRule::RoundedOn, 1};
+
 // A game's record of one kind. The key views `gameKey`, which must outlive it.
 SettingKey GameRecordKey(QLatin1StringView section, const QString& gameKey);
 SettingKey GameRecordKey(QLatin1StringView section, QString&&) = delete;

@@ -328,7 +328,7 @@ qsizetype FirstLoadable(const QStringList& paths) {
   return -1;
 }
 
-QImage DecodePreview(const QString& path, const QSize& size, qint64* pixels) {
+QImage DecodePreview(const QString& path, const QSize& size, qint64* pixels, PreviewFit fit) {
   if (pixels) *pixels = 0;
   EndWatchingFile file(path);
   // Unbuffered, so that only the decoder's own reads reach the file: a read
@@ -347,7 +347,12 @@ QImage DecodePreview(const QString& path, const QSize& size, qint64* pixels) {
   // The declared size bounds what decoding may cost, before any of it is spent.
   if (!WithinPixelLimit(reader)) return {};
   if (pixels) *pixels = Pixels(reader.size());
-  if (size.isValid() && !size.isEmpty()) reader.setScaledSize(size);
+  if (size.isValid() && !size.isEmpty()) {
+    const QSize natural = reader.size();
+    reader.setScaledSize(fit == PreviewFit::KeepAspect && !natural.isEmpty()
+                             ? natural.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                             : size);
+  }
   QImage image = reader.read();
   if (jpeg && file.RanOut()) return {};
   return image;

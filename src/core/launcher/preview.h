@@ -111,7 +111,12 @@ bool LooksLoadable(const QString& path);
 // The position in `paths` of the first that LooksLoadable; -1 when none does.
 qsizetype FirstLoadable(const QStringList& paths);
 
-// The picture decoded at `size` (its natural size when `size` is empty): a
+// How a picture fills the size it is decoded for: stretched to it, or as large
+// as fits within it with its own shape kept (a tall game's picture stays tall).
+enum class PreviewFit { Stretch, KeepAspect };
+
+// The picture decoded at `size` (its natural size when `size` is empty), as
+// `fit` says: a
 // JPEG is decoded at a reduced scale instead of whole and then shrunk. A null
 // image when the file is missing, unreadable, damaged, larger than
 // kMaxPreviewPixels, or cut short (a JPEG without its end marker after its
@@ -121,6 +126,7 @@ qsizetype FirstLoadable(const QStringList& paths);
 // decoder would make room for all of them and fill what is missing with grey.
 // `pixels`, when given, is set to the pixels the decoder was asked to make room
 // for (0 when the file was refused before decoding).
-QImage DecodePreview(const QString& path, const QSize& size, qint64* pixels = nullptr);
+QImage DecodePreview(const QString& path, const QSize& size, qint64* pixels = nullptr,
+                     PreviewFit fit = PreviewFit::Stretch);
 
 }  // namespace vexa

@@ -6,7 +6,9 @@
 
 namespace vexa {
 
-PreviewDecoder::PreviewDecoder() : latest_(std::make_shared<std::atomic<quint64>>(0)) { pool_.setMaxThreadCount(1); }
+PreviewDecoder::PreviewDecoder(PreviewFit fit) : fit_(fit), latest_(std::make_shared<std::atomic<quint64>>(0)) {
+  pool_.setMaxThreadCount(1);
+}
 
 PreviewDecoder::~PreviewDecoder() {
   latest_->fetch_add(1);
@@ -18,7 +20,7 @@ void PreviewDecoder::Decode(const QStringList& paths, const QSize& size,
                             std::function<void(const PreviewDecodeResult&)> done) {
   const quint64 request = latest_->fetch_add(1) + 1;
   pool_.clear();
-  pool_.start([latest = latest_, request, paths, size, done = std::move(done)] {
+  pool_.start([latest = latest_, request, paths, size, fit = fit_, done = std::move(done)] {
     QElapsedTimer clock;
     clock.start();
     qint64 spent = 0;
@@ -27,7 +29,7 @@ void PreviewDecoder::Decode(const QStringList& paths, const QSize& size,
       if (latest->load() != request) return;
       if (spent >= kPreviewBudgetPixels || clock.elapsed() >= kPreviewBudgetMs) break;
       qint64 pixels = 0;
-      result.image = DecodePreview(paths.at(i), size, &pixels);
+      result.image = DecodePreview(paths.at(i), size, &pixels, fit);
       spent += pixels;
       if (!result.image.isNull()) {
         result.index = i;

@@ -3,6 +3,8 @@
 // request that a later one has overtaken before its turn is skipped, so holding
 // a key through the game list decodes only the lines the user stops on.
 
+#include "core/launcher/preview.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,7 +26,7 @@ struct PreviewDecodeResult {
 
 class PreviewDecoder {
  public:
-  PreviewDecoder();
+  explicit PreviewDecoder(PreviewFit fit = PreviewFit::Stretch);
   // Waits for the decode under way, if any; those not begun are dropped.
   ~PreviewDecoder();
   PreviewDecoder(const PreviewDecoder&) = delete;
@@ -44,6 +46,7 @@ class PreviewDecoder {
   bool Stop();
 
  private:
+  PreviewFit fit_;
   std::shared_ptr<std::atomic<quint64>> latest_;
   QThreadPool pool_;
 };

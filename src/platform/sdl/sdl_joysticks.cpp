@@ -92,7 +92,7 @@ int AxisDirections(int held, Sint16 value, PadDirection negative, PadDirection p
 }
 
 // The game pad layout SDL knows for a device ("a:b0,back:b6,start:b7,..."):
-// which of its buttons are the pad's A, Back (Select) and Start.
+// which of its buttons are the pad's A, B, X, Y, Back (Select) and Start.
 std::vector<PadRole> PadRoles(const Sdl& sdl, int deviceIndex, int buttons) {
   std::vector<PadRole> roles(static_cast<size_t>(std::max(buttons, 0)), PadRole::None);
   char* mapping = sdl.SDL_GameControllerMappingForDeviceIndex(deviceIndex);
@@ -108,8 +108,13 @@ std::vector<PadRole> PadRoles(const Sdl& sdl, int deviceIndex, int buttons) {
     const size_t colon = field.find(':');
     if (colon == std::string::npos || colon + 2 > field.size() || field[colon + 1] != 'b') continue;
     const std::string name = field.substr(0, colon);
-    const PadRole role = name == "a" ? PadRole::A : name == "back" ? PadRole::Back : name == "start" ? PadRole::Start
-                                                                                                    : PadRole::None;
+    static const std::pair<const char*, PadRole> kRoles[] = {{"a", PadRole::A},         {"b", PadRole::B},
+                                                             {"x", PadRole::X},         {"y", PadRole::Y},
+                                                             {"back", PadRole::Back},   {"start", PadRole::Start}};
+    PadRole role = PadRole::None;
+    for (const auto& [roleName, value] : kRoles) {
+      if (name == roleName) role = value;
+    }
     if (role == PadRole::None) continue;
     const int button = std::atoi(field.c_str() + colon + 2);
     if (button >= 0 && button < static_cast<int>(roles.size())) roles[static_cast<size_t>(button)] = role;

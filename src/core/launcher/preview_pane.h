@@ -3,7 +3,11 @@
 // decoding away from the window thread, and the slide show through a set. It
 // holds no widget: it says what to show, and the window shows it.
 
+#include "core/launcher/preview.h"
+
+#include <QCache>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QObject>
 #include <QSet>
 #include <QSize>
@@ -28,8 +32,14 @@ class PreviewPane : public QObject {
   Q_OBJECT
 
  public:
-  // `pictureSize` tells the size, in device pixels, a picture is decoded for.
-  explicit PreviewPane(std::function<QSize()> pictureSize, QObject* parent = nullptr);
+  // What the decoded pictures last seen may take of memory by default.
+  static constexpr qint64 kDefaultCacheBytes = 32 * 1024 * 1024;
+
+  // `pictureSize` tells the size, in device pixels, a picture is decoded for,
+  // and `fit` how it fills that size. The pictures last decoded are kept, up to
+  // `cacheBytes`, and show again at once at the same size.
+  explicit PreviewPane(std::function<QSize()> pictureSize, PreviewFit fit = PreviewFit::Stretch,
+                       qint64 cacheBytes = kDefaultCacheBytes, QObject* parent = nullptr);
   // Waits for a decode under way; its result is dropped.
   ~PreviewPane() override;
 
@@ -72,7 +82,10 @@ class PreviewPane : public QObject {
   // decoding clears the picture (a selection) or keeps the last one (a tick).
   void Load(const QStringList& paths, bool selection);
   void DecodePending();  // hands the request Load left to the decoder
-  void Decoded(int generation, const QStringList& paths, const PreviewDecodeResult& result, bool selection);
+  void Decoded(int generation, const QStringList& paths, const QSize& size, const PreviewDecodeResult& result,
+               bool selection);
+  // A picture decoded, or found decoded: shown in place of the last one.
+  void Show(const QString& path, const QImage& image, bool selection);
   void Clear();
 
   std::function<QSize()> pictureSize_;
@@ -89,6 +102,8 @@ class PreviewPane : public QObject {
   int generation_ = 0;
   bool loading_ = false;
   QString shown_;  // the path of the picture shown now
+  // Decoded pictures by path, size and the file's time of change; costs in KiB.
+  QCache<QString, QImage> cache_;
 };
 
 }  // namespace vexa

@@ -1,5 +1,6 @@
-#include "main_window/pad_navigation.h"
+#include "widgets/pad_navigation.h"
 
+#include "core/controller/pad_actions.h"
 #include "platform/joystick.h"
 
 #include <QGuiApplication>
@@ -58,8 +59,10 @@ void PadNavigation::UpdateReading() {
 
 void PadNavigation::InputReceived(const PadInput& input) {
   const bool direction = input.kind == PadInput::Kind::Direction;
+  const bool plays = PadActionOf(input) == PadAction::Play;
   if (!input.pressed) {
     if (direction && static_cast<int>(input.direction) == direction_) LetGo();
+    if (!direction && !plays && window_.button) window_.button(input);
     return;
   }
   if (!lease_ || !window_.takesPresses()) return;
@@ -67,9 +70,11 @@ void PadNavigation::InputReceived(const PadInput& input) {
     direction_ = static_cast<int>(input.direction);
     Step();
     repeat_->start(kRepeatDelayMs);
-  } else if (input.button == 1 || input.role == PadRole::A) {
+  } else if (plays) {
     LetGo();
     window_.play();
+  } else if (window_.button) {
+    window_.button(input);
   }
 }
 

@@ -1,9 +1,11 @@
-#include "main_window/preview_pane.h"
+#include "core/launcher/preview_pane.h"
 
 #include "core/launcher/catalogue.h"
 #include "core/launcher/preview.h"
 #include "core/launcher/preview_decoder.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
 #include <QTimer>
 
@@ -23,13 +25,25 @@ constexpr int kRestMs = 50;
 
 constexpr int kShowIntervalMs = 5000;
 
+// A picture in the cache: a file changed since (or another size) is decoded afresh.
+QString CacheKey(const QString& path, const QSize& size) {
+  const QFileInfo file(path);
+  return QStringLiteral("%1x%2 %3 %4 ")
+             .arg(size.width())
+             .arg(size.height())
+             .arg(file.lastModified().toMSecsSinceEpoch())
+             .arg(file.size()) +
+         path;
+}
+
 }  // namespace
 
-PreviewPane::PreviewPane(std::function<QSize()> pictureSize, QObject* parent)
+PreviewPane::PreviewPane(std::function<QSize()> pictureSize, PreviewFit fit, qint64 cacheBytes, QObject* parent)
     : QObject(parent),
       pictureSize_(std::move(pictureSize)),
-      decoder_(std::make_unique<PreviewDecoder>()),
-      folderNames_(std::make_unique<FolderNames>()) {
+      decoder_(std::make_unique<PreviewDecoder>(fit)),
+      folderNames_(std::make_unique<FolderNames>()),
+      cache_(static_cast<qsizetype>(std::max<qint64>(cacheBytes / 1024, 0))) {
   show_ = new QTimer(this);
   show_->setObjectName(QStringLiteral("tmrImages"));
   show_->setInterval(kShowIntervalMs);
@@ -105,6 +119,16 @@ void PreviewPane::Tick() {
 }
 
 void PreviewPane::Load(const QStringList& paths, bool selection) {
+  // A picture decoded before at this size shows at once: moving back and
+  // forth through the list costs no decoding.
+  if (const QImage* cached = cache_.object(CacheKey(paths.first(), pictureSize_()))) {
+    ++generation_;
+    rest_->stop();
+    pendingPaths_.clear();
+    loading_ = false;
+    Show(paths.first(), *cached, selection);
+    return;
+  }
   PreviewPicture = paths.first();
   loading_ = true;
   pendingPaths_ = paths;
@@ -128,15 +152,16 @@ void PreviewPane::DecodePending() {
   const int generation = pendingGeneration_;
   const QStringList paths = std::exchange(pendingPaths_, {});
   const bool selection = pendingSelection_;
-  decoder_->Decode(paths, pictureSize_(), [this, generation, paths, selection](const PreviewDecodeResult& result) {
+  const QSize size = pictureSize_();
+  decoder_->Decode(paths, size, [this, generation, paths, size, selection](const PreviewDecodeResult& result) {
     QMetaObject::invokeMethod(
-        this, [this, generation, paths, result, selection] { Decoded(generation, paths, result, selection); },
+        this, [this, generation, paths, size, result, selection] { Decoded(generation, paths, size, result, selection); },
         Qt::QueuedConnection);
   });
 }
 
-void PreviewPane::Decoded(int generation, const QStringList& paths, const PreviewDecodeResult& result,
-                          bool selection) {
+void PreviewPane::Decoded(int generation, const QStringList& paths, const QSize& size,
+                          const PreviewDecodeResult& result, bool selection) {
   if (generation != generation_) return;  // a later selection or tick took over
   loading_ = false;
   // What was tried and did not decode is skipped by the show from now on;
@@ -146,12 +171,9 @@ void PreviewPane::Decoded(int generation, const QStringList& paths, const Previe
   }
   const qsizetype index = result.index;
   if (index >= 0) {
-    emit ShowPicture(result.image);
-    shown_ = paths.at(index);
-    PreviewPicture = shown_;
-    if (const qsizetype position = ShotList.indexOf(shown_); !selection && position >= 0) {
-      ShotIndex = static_cast<int16_t>(position + 1);
-    }
+    const qsizetype kib = result.image.sizeInBytes() / 1024 + 1;
+    cache_.insert(CacheKey(paths.at(index), size), new QImage(result.image), kib);
+    Show(paths.at(index), result.image, selection);
   } else if (selection) {
     // Nothing decoded within the budget: as if there had been no picture, and
     // no show to try the rest at every tick.
@@ -163,6 +185,15 @@ void PreviewPane::Decoded(int generation, const QStringList& paths, const Previe
   }
   // A show of fewer than two pictures that decode has nothing to change.
   if (ShotList.size() - damagedShots_.size() < 2) show_->stop();
+}
+
+void PreviewPane::Show(const QString& path, const QImage& image, bool selection) {
+  emit ShowPicture(image);
+  shown_ = path;
+  PreviewPicture = shown_;
+  if (const qsizetype position = ShotList.indexOf(shown_); !selection && position >= 0) {
+    ShotIndex = static_cast<int16_t>(position + 1);
+  }
 }
 
 bool PreviewPane::StopDecoding() { return decoder_->Stop(); }

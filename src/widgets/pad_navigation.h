@@ -28,6 +28,10 @@ class PadNavigation : public QObject {
     // window takes no moves now, which lets the held direction go.
     std::function<bool(int direction)> step;
     std::function<void()> play;
+    // Every other button: pressed while the window takes presses, released
+    // always (so that what counts held buttons never misses a release). May
+    // be left empty.
+    std::function<void(const PadInput& input)> button = {};
   };
 
   explicit PadNavigation(Window window, QObject* parent = nullptr);
@@ -35,6 +39,8 @@ class PadNavigation : public QObject {
   // The joysticks to read; none when null.
   void SetJoysticks(Joysticks* joysticks);
   Joysticks* joysticks() const { return joysticks_; }
+  // Whether the joysticks drive the window now (its switch on, the program in front).
+  bool Reading() const { return lease_ != nullptr; }
   // The window's switch: whether the joysticks may drive it at all.
   void SetOn(bool on);
 

@@ -1,6 +1,6 @@
 // The pad navigation on its own: joystick input handed in as the device layer
 // hands it, and a window of counters in place of the main window.
-#include "main_window/pad_navigation.h"
+#include "widgets/pad_navigation.h"
 
 #include "platform/joystick.h"
 
