@@ -353,9 +353,22 @@ void formCabinet::Play() {
 
 void formCabinet::BringToFront() {
   if (!isVisible() || closing_) return;
+  // A window manager may have taken the full screen away for the bezel's.
+  if (!isFullScreen()) showFullScreen();
   raise();
   activateWindow();
   setFocus();
+  // The window that closed a moment ago (the bezel, the game's) may still hand
+  // the focus on as it goes, to nobody where no window manager runs: asked
+  // again until it is here.
+  for (const int ms : {100, 400, 1000}) {
+    QTimer::singleShot(ms, this, [this] {
+      if (isVisible() && !closing_ && !isActiveWindow()) {
+        raise();
+        activateWindow();
+      }
+    });
+  }
 }
 
 void formCabinet::Favourite() {
