@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -244,7 +245,7 @@ void formCabinet::Enter() {
   // A mouse moved wakes the window too.
   setMouseTracking(true);
   for (QWidget* child : findChildren<QWidget*>()) child->setMouseTracking(true);
-  showFullScreen();
+  FillScreen();
   raise();
   activateWindow();
   setFocus();
@@ -266,6 +267,15 @@ void formCabinet::Leave() {
   host_.CabinetShown(false);
   close();
   emit Left();
+}
+
+void formCabinet::FillScreen() {
+  showFullScreen();
+  // Without a window manager (a cabinet may run none) nobody makes the
+  // window full screen but itself.
+  if (const QScreen* screen = this->screen(); screen && geometry() != screen->geometry()) {
+    setGeometry(screen->geometry());
+  }
 }
 
 bool formCabinet::LeavingAllowed() const { return ReadOn(host_.settings(), kAllowLeaving).value_or(true); }
@@ -354,7 +364,7 @@ void formCabinet::Play() {
 void formCabinet::BringToFront() {
   if (!isVisible() || closing_) return;
   // A window manager may have taken the full screen away for the bezel's.
-  if (!isFullScreen()) showFullScreen();
+  if (!isFullScreen()) FillScreen();
   raise();
   activateWindow();
   setFocus();

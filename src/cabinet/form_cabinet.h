@@ -112,6 +112,7 @@ class formCabinet : public QWidget {
   void PadButton(const PadInput& input);
   bool TakesPresses() const;
   void BringToFront();
+  void FillScreen();
   bool LeavingAllowed() const;
   void ReadAttractMinutes();
 
