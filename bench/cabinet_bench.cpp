@@ -132,7 +132,9 @@ class Bench {
 };
 
 // One tap of the pad (or a key): the time until the next picture is on the screen.
-double Tap(Bench& bench, SDL_Joystick* stick, Uint8 hat, int key) {
+// Taps `apartMs` apart: a player's single moves come more than 100 ms apart,
+// faster ones are taken for a held direction (whose pictures wait until it rests).
+double Tap(Bench& bench, SDL_Joystick* stick, Uint8 hat, int key, int apartMs = 150) {
   const int before = bench.Pictures();
   QElapsedTimer clock;
   clock.start();
@@ -145,8 +147,8 @@ double Tap(Bench& bench, SDL_Joystick* stick, Uint8 hat, int key) {
   const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   if (stick) {
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
-    QTest::qWait(30);  // the release arrives; no repeat
   }
+  QTest::qWait(apartMs);
   return ms;
 }
 
@@ -234,7 +236,7 @@ int main(int argc, char** argv) {
     if (move == 1000) break;
     const int row = bench.Main().cmbGames->currentRow();
     if (row + direction < 0 || row + direction >= count) direction = -direction;
-    Tap(bench, stick, direction > 0 ? SDL_HAT_DOWN : SDL_HAT_UP, 0);
+    Tap(bench, stick, direction > 0 ? SDL_HAT_DOWN : SDL_HAT_UP, 0, 30);
   }
   SDL_JoystickClose(stick);
   return 0;

@@ -199,5 +199,17 @@ start_front_end VexaFE2 "LastUsedRenderer=2"
 dialog_shot glide F2
 stop_front_end
 
+# The cabinet window (F11), with the same favourites and statistics as above.
+start_front_end VexaFE2 "LastUsedRenderer=0" "[Favourites]" "sfex2pj=1" "sfex=1" \
+  "[PlayCount]" "sfex2pj=14" "sfex=3" "[PlayTime]" "sfex2pj=20520" "sfex=2700" \
+  "[LastPlayed]" "sfex2pj=2026-12-13T20:15:00Z" "sfex=2026-12-01T18:40:00Z"
+press "$main_window" F11
+if wait_for_title '^VeXa Front End$' 10 >/dev/null; then
+  shoot cabinet root
+else
+  skipped+=("cabinet (F11 opened no cabinet window)")
+fi
+stop_front_end
+
 echo "Made: ${made[*]}"
 if [ ${#skipped[@]} -gt 0 ]; then printf 'Skipped: %s\n' "${skipped[@]}"; fi

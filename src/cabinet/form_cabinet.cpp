@@ -273,9 +273,7 @@ void formCabinet::FillScreen() {
   showFullScreen();
   // Without a window manager (a cabinet may run none) nobody makes the
   // window full screen but itself.
-  if (const QScreen* screen = this->screen(); screen && geometry() != screen->geometry()) {
-    setGeometry(screen->geometry());
-  }
+  if (const QScreen* screen = this->screen()) setGeometry(screen->geometry());
 }
 
 bool formCabinet::LeavingAllowed() const { return ReadOn(host_.settings(), kAllowLeaving).value_or(true); }

@@ -50,7 +50,12 @@ class CabinetTest : public test::MainWindowFixture {
     for (const char* plugin : {"d3d_renderer.vxp", "ogl_renderer.vxp"}) env.write(plugin, "plug-in");
   }
 
-  void TearDown() override { standIn.KillAll(); }
+  void TearDown() override {
+    // The cabinet views the main window's list: it goes first, as in the program.
+    delete cabinet.data();
+    main.reset();
+    standIn.KillAll();
+  }
 
   // The main window loaded and shown, then the cabinet entered over it.
   void Open() {
@@ -224,7 +229,7 @@ TEST_F(CabinetTest, AttractShowMovesThroughTheGamesAndAnyInputReturnsToThePlayer
   Open();
   Key(Qt::Key_Down);
   const int chosen = Row();
-  cabinet->SetAttractTimes(150, 60);
+  cabinet->SetAttractTimes(400, 60);
   ASSERT_TRUE(WaitUntil([&] { return cabinet->Attracting(); }));
   ASSERT_TRUE(WaitUntil([&] { return Row() > chosen + 1; }));
 

@@ -51,6 +51,7 @@ class PadNavigationTest : public ::testing::Test {
   bool takesMoves = true;
   std::vector<int> steps;
   int plays = 0;
+  std::vector<std::pair<int, bool>> buttons;  // the other buttons handed on: number, pressed
   PadNavigation nav{PadNavigation::Window{
       .takesPresses = [this] { return takesPresses; },
       .step = [this](int direction) {
@@ -58,6 +59,7 @@ class PadNavigationTest : public ::testing::Test {
         return takesMoves;
       },
       .play = [this] { ++plays; },
+      .button = [this](const PadInput& input) { buttons.push_back({input.button, input.pressed}); },
   }};
 };
 
@@ -150,3 +152,14 @@ TEST_F(PadNavigationTest, TheSwitchOffStopsReadingAndLetsTheDirectionGo) {
 }
 
 }  // namespace
+
+TEST_F(PadNavigationTest, OtherButtonsArePassedOnPressedOnlyWhenTakenAndReleasedAlways) {
+  Button(3, PadRole::None, true);
+  Button(1, PadRole::None, true);  // plays: not passed on
+  takesPresses = false;
+  Button(4, PadRole::None, true);  // a press now is dropped ...
+  Button(3, PadRole::None, false);  // ... a release never is
+  Button(1, PadRole::None, false);
+  EXPECT_EQ(buttons, (std::vector<std::pair<int, bool>>{{3, true}, {3, false}}));
+  EXPECT_EQ(plays, 1);
+}

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,11 @@ TEST_F(X11CabinetTest, AGamePlayedInTheBezelGivesTheCabinetBackInFrontWithKeysAn
   // In front again by itself: no click gives it the focus.
   ASSERT_TRUE(cabinet);
   ASSERT_TRUE(QTest::qWaitForWindowActive(cabinet, 5000));
-  EXPECT_TRUE(cabinet->isFullScreen());
+  // Over the whole screen again (a window manager may have taken its full
+  // screen state away while the bezel had the screen).
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return cabinet->isFullScreen() || cabinet->geometry() == cabinet->screen()->geometry(); }, 3000))
+      << cabinet->geometry().width() << "x" << cabinet->geometry().height();
   EXPECT_EQ(w.cmbGames->currentRow(), row);
   EXPECT_FALSE(w.isVisible());
 

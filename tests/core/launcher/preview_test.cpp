@@ -1,11 +1,13 @@
 #include "core/launcher/preview.h"
 
 #include "core/launcher/preview_decoder.h"
+#include "core/launcher/preview_pane.h"
 
 #include "common/files.h"
 #include "support/pictures.h"
 #include "support/temp_env.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -333,3 +335,46 @@ TEST_F(PreviewTest, FolderNamesAreReadAgainOnlyWhenTheFolderChanges) {
             QStringList({Shot("ONE/a.jpg"), Shot("ONE/b.jpg")}));
 }
 #endif
+
+TEST_F(PreviewTest, KeepingTheShapeFitsThePictureInsideTheSize) {
+  const QString wide = env.write("shots/one.png", test::PictureBytes(Qt::red, QSize(400, 100), "PNG"));
+  const QString tall = env.write("shots/two.png", test::PictureBytes(Qt::red, QSize(60, 240), "PNG"));
+  EXPECT_EQ(DecodePreview(wide, QSize(200, 200), nullptr, PreviewFit::KeepAspect).size(), QSize(200, 50));
+  EXPECT_EQ(DecodePreview(tall, QSize(200, 200), nullptr, PreviewFit::KeepAspect).size(), QSize(50, 200));
+  // Small pictures grow to fill the size; stretching ignores the shape.
+  EXPECT_EQ(DecodePreview(wide, QSize(800, 800), nullptr, PreviewFit::KeepAspect).size(), QSize(800, 200));
+  EXPECT_EQ(DecodePreview(wide, QSize(200, 200)).size(), QSize(200, 200));
+}
+
+TEST_F(PreviewTest, APictureSeenBeforeShowsAtOnceUntilItsFileChanges) {
+  Jpeg("one.jpg");
+  Jpeg("two.jpg");
+  PreviewPane pane([] { return QSize(80, 60); });
+  int shown = 0;
+  QObject::connect(&pane, &PreviewPane::ShowPicture, [&](const QImage&) { ++shown; });
+  const auto select = [&](const char* entry) {
+    shown = 0;
+    pane.Select(table, QString::fromLatin1(entry), env.appPath());
+  };
+  const auto decoded = [&] {
+    QElapsedTimer clock;
+    clock.start();
+    while (shown == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return shown == 1;
+  };
+  select("1 One");
+  EXPECT_EQ(shown, 0);  // decoded away from the caller
+  ASSERT_TRUE(decoded());
+  select("2 Two");
+  ASSERT_TRUE(decoded());
+  select("1 One");
+  EXPECT_EQ(shown, 1);  // from the cache, before Select returns
+  EXPECT_TRUE(pane.PreviewPicture.endsWith("one.jpg"));
+
+  // Written anew (another size, so another file for certain): decoded again.
+  env.write("shots/one.jpg", test::PictureBytes(Qt::blue, QSize(32, 24)));
+  select("2 Two");
+  select("1 One");
+  EXPECT_EQ(shown, 0);
+  ASSERT_TRUE(decoded());
+}
