@@ -15,6 +15,8 @@
 #include "platform/platform.h"
 #include "widgets/click_label.h"
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -40,16 +42,11 @@
 namespace {
 
 using namespace vexa;
+using bench::CpuSeconds;
 
 constexpr qint64 kRelease11Length = 664064;  // 71 built-in games
 constexpr int kGames = 200;
 constexpr int kKeyRepeatMs = 33;  // a fast key repeat, 30 a second
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Waits without spinning, so that the wait itself costs no CPU time.
 void Sleep(int ms) {
@@ -69,11 +66,7 @@ QByteArray Screenshot(int seed) {
                      QColor::fromHsv((seed + i) * 53 % 360, 255, 255));
   }
   painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 90);
-  return bytes;
+  return bench::JpegBytes(image);
 }
 
 void Write(const QString& path, const QByteArray& bytes) {

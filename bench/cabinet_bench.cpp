@@ -21,6 +21,8 @@
 
 #include <SDL.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -42,13 +44,9 @@
 namespace {
 
 using namespace vexa;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::CpuSeconds;
+using bench::Stats;
+using bench::Summarise;
 
 long ResidentKib() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -57,15 +55,6 @@ long ResidentKib() {
     if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
   }
   return -1;
-}
-
-struct Stats {
-  double median, p95, max;
-};
-
-Stats Summarise(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back()};
 }
 
 // A picture with detail all over, as a screenshot has: JPEG does not make it small.
@@ -79,11 +68,7 @@ QByteArray Picture(QSize size, int seed) {
                      random.bounded(size.height() / 4) + 8, QColor::fromRgb(random.generate()));
   }
   painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 90);
-  return bytes;
+  return bench::JpegBytes(image);
 }
 
 bool Write(const QString& path, const QByteArray& bytes) {
@@ -117,7 +102,7 @@ class Bench {
     cabinet_ = new formCabinet(*main_);
     QObject::connect(cabinet_, &formCabinet::PictureShown, [this] { ++pictures_; });
     cabinet_->Enter();
-    QTest::qWaitForWindowActive(cabinet_);
+    if (!QTest::qWaitForWindowActive(cabinet_)) std::fprintf(stderr, "the cabinet did not become active\n");
     return *cabinet_;
   }
   int Pictures() const { return pictures_; }
@@ -222,7 +207,7 @@ int main(int argc, char** argv) {
   cabinet.SetAttractTimes(0, formCabinet::kAttractPictureMs);
   QTest::keyClick(&cabinet, Qt::Key_Down);  // wakes it
   cabinet.Leave();
-  QTest::qWaitForWindowExposed(&bench.Main());
+  if (!QTest::qWaitForWindowExposed(&bench.Main())) std::fprintf(stderr, "the desktop window did not show\n");
   idle("the desktop window (baseline)");
 
   // 3. Memory over 1,000 moves, down and back up the whole list.

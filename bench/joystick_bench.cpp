@@ -20,6 +20,8 @@
 
 #include <SDL.h>
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -39,22 +41,9 @@
 namespace {
 
 using namespace vexa;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-struct Stats {
-  double median, p95, max;
-};
-
-Stats Summarise(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back()};
-}
+using bench::CpuSeconds;
+using bench::Stats;
+using bench::Summarise;
 
 void Print(const char* what, const Stats& s) {
   std::printf("  %-52s median %6.2f ms   p95 %6.2f ms   max %6.2f ms\n", what, s.median, s.p95, s.max);
