@@ -131,7 +131,13 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   std::unique_ptr<Joysticks> joysticks = CreateJoysticks();
   formMain window(*settings, *platform, layout);
   window.SetJoysticks(joysticks.get());
+  // Started in the cabinet, what start-up has to say waits for it: a box
+  // would need a keyboard or a mouse.
+  const bool startInCabinet = !play && (line.cabinet || ReadOn(*settings, kStartInCabinet).value_or(false));
+  QStringList startupReports;
+  if (startInCabinet) window.SetReport([&startupReports](const QString& text) { startupReports << text; });
   window.Load();
+  window.SetReport(nullptr);
   if (play) {
     // Only the bezel opens a window: the program ends with the game.
     app.setQuitOnLastWindowClosed(false);
@@ -155,8 +161,9 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
     cabinet->Enter();
   };
   QObject::connect(&window, &formMain::CabinetRequested, &window, openCabinet);
-  if (line.cabinet || ReadOn(*settings, kStartInCabinet).value_or(false)) {
+  if (startInCabinet) {
     openCabinet();
+    if (!startupReports.isEmpty()) cabinet->ShowMessage(startupReports.join(QStringLiteral("\n\n")));
   } else {
     window.show();
   }

@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -68,7 +70,8 @@ QLabel#lblHints { color: #8c90a8; }
 QLabel#lblMessage { background: rgba(8, 8, 12, 235); color: #ffffff; }
 QListView#lstGames { background: #14141e; color: #d8dae8; border: none; outline: 0; }
 QListView#lstGames::item:selected { background: #2c5ab4; color: #ffffff; }
-QListWidget#lstMenu { background: #1a1a28; color: #e8e8f0; border: 3px solid #5a82d8; outline: 0; }
+QFrame#frmMenu { background: #1a1a28; border: 3px solid #5a82d8; }
+QListWidget#lstMenu { background: #1a1a28; color: #e8e8f0; border: none; outline: 0; }
 QListWidget#lstMenu::item:selected { background: #2c5ab4; color: #ffffff; }
 QListWidget#lstMenu::item:disabled { color: #5c5c70; }
 )"};
@@ -155,35 +158,43 @@ void formCabinet::BuildControls() {
   imgPreview->setMinimumSize(1, 1);
   connect(imgPreview, &ClickLabel::clicked, this, &formCabinet::Play);
 
+  // The texts wrap within the width the list leaves them; none widens the window.
   lblTitle = new QLabel(this);
   lblTitle->setObjectName(QStringLiteral("lblTitle"));
-  lblTitle->setAlignment(Qt::AlignCenter);
-  lblTitle->setWordWrap(true);
   lblStats = new QLabel(this);
   lblStats->setObjectName(QStringLiteral("lblStats"));
-  lblStats->setAlignment(Qt::AlignCenter);
   lblHints = new QLabel(this);
   lblHints->setObjectName(QStringLiteral("lblHints"));
-  lblHints->setAlignment(Qt::AlignCenter);
+  for (QLabel* text : {lblTitle, lblStats, lblHints}) {
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    text->setSizePolicy(policy);
+  }
 
   auto* right = new QVBoxLayout;
   right->addWidget(imgPreview, 1);
   right->addWidget(lblTitle);
   right->addWidget(lblStats);
   auto* body = new QHBoxLayout;
-  body->addWidget(lstGames, 36);
-  body->addLayout(right, 64);
+  body->addWidget(lstGames);
+  body->addLayout(right, 1);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(body, 1);
   outer->addWidget(lblHints);
 
-  lstMenu = new QListWidget(this);
+  menuFrame_ = new QFrame(this);
+  menuFrame_->setObjectName(QStringLiteral("frmMenu"));
+  menuFrame_->hide();
+  lstMenu = new QListWidget(menuFrame_);
+  (new QVBoxLayout(menuFrame_))->addWidget(lstMenu);
   lstMenu->setObjectName(QStringLiteral("lstMenu"));
   lstMenu->setAccessibleName(QStringLiteral("Menu"));
   lstMenu->setFocusPolicy(Qt::NoFocus);
   lstMenu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lstMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  lstMenu->hide();
   connect(lstMenu, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (!(item->flags() & Qt::ItemIsEnabled)) return;
     lstMenu->setCurrentItem(item);
@@ -239,8 +250,9 @@ void formCabinet::Enter() {
   ReadAttractMinutes();
   const bool leaving = LeavingAllowed();
   lblHints->setText(QStringLiteral("Play: A, 1 or Enter      Favourite: Y, 3 or F      Menu: Start, 4 or M      "
-                                   "Back: B, 2 or Esc") +
+                                   "Back: B, 2 or Backspace") +
                     (leaving ? QStringLiteral("      Leave: hold Select+Start (9+10), or Esc") : QString()));
+  SizeText();
   qApp->installEventFilter(this);
   // A mouse moved wakes the window too.
   setMouseTracking(true);
@@ -515,15 +527,24 @@ void formCabinet::SizeText() {
     font.setBold(bold);
     widget->setFont(font);
   };
-  sized(lstGames, h / 24);
-  lstGames->setIconSize(QSize(h / 26, h / 26));
+  sized(lstGames, h / 30);
+  lstGames->setIconSize(QSize(h / 32, h / 32));
   lstGames->setSpacing(std::max(h / 240, 1));
-  sized(lblTitle, h / 13, true);
-  sized(lblStats, h / 30);
-  sized(lblHints, h / 48);
+  // The list takes two fifths of the width, the picture and its texts the rest.
+  lstGames->setFixedWidth(std::max(width() * 2 / 5, 160));
+  sized(lblTitle, h / 20, true);
+  sized(lblStats, h / 34);
   sized(lstMenu, h / 22);
+  menuFrame_->layout()->setContentsMargins(h / 40, h / 80, h / 40, h / 80);
   sized(lblMessage, h / 20);
   const int margin = h / 36;
+  // The controls' line stays one line: its type shrinks to the width.
+  int hints = h / 48;
+  for (QFont font = lblHints->font(); hints > 10; --hints) {
+    font.setPixelSize(hints);
+    if (QFontMetrics(font).horizontalAdvance(lblHints->text()) <= width() - 3 * margin) break;
+  }
+  sized(lblHints, hints);
   layout()->setContentsMargins(margin, margin, margin, margin / 2);
   layout()->setSpacing(margin / 2);
 }
@@ -603,7 +624,7 @@ void formCabinet::HideMessage() { lblMessage->hide(); }
 
 bool formCabinet::MessageShown() const { return lblMessage->isVisible(); }
 
-bool formCabinet::MenuOpen() const { return lstMenu->isVisible(); }
+bool formCabinet::MenuOpen() const { return menuFrame_->isVisible(); }
 
 void formCabinet::FillMenu() {
   const int row = lstMenu->currentRow();
@@ -642,15 +663,16 @@ void formCabinet::OpenMenu() {
     // The renderer in use first; the other lines below it.
     lstMenu->setCurrentRow(static_cast<int>(host_.SelectedRenderer()));
   }
-  const int rowHeight = lstMenu->sizeHintForRow(0);
-  const int menuWidth = std::max(width() / 2, lstMenu->sizeHintForColumn(0) + 2 * lstMenu->frameWidth() + 24);
-  const int menuHeight = rowHeight * lstMenu->count() + 2 * lstMenu->frameWidth() + 4;
-  lstMenu->setGeometry((width() - menuWidth) / 2, (height() - menuHeight) / 2, menuWidth, menuHeight);
-  lstMenu->show();
-  lstMenu->raise();
+  const QMargins margins = menuFrame_->layout()->contentsMargins();
+  const int menuWidth = std::max(width() / 2, lstMenu->sizeHintForColumn(0) + 24) + margins.left() + margins.right();
+  const int menuHeight = lstMenu->sizeHintForRow(0) * lstMenu->count() + 4 + margins.top() + margins.bottom();
+  lstMenu->setFixedHeight(menuHeight - margins.top() - margins.bottom());
+  menuFrame_->setGeometry((width() - menuWidth) / 2, (height() - menuHeight) / 2, menuWidth, menuHeight);
+  menuFrame_->show();
+  menuFrame_->raise();
 }
 
-void formCabinet::CloseMenu() { lstMenu->hide(); }
+void formCabinet::CloseMenu() { menuFrame_->hide(); }
 
 void formCabinet::MoveInMenu(int step) {
   const int count = lstMenu->count();

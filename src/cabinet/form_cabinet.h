@@ -60,6 +60,8 @@ class formCabinet : public QWidget {
   void OpenMenu();
   void CloseMenu();
   bool MenuOpen() const;
+  // A message over everything, until any key or button.
+  void ShowMessage(const QString& text);
   bool MessageShown() const;
   bool Attracting() const { return attracting_; }
   // Tests shorten the waits: before the show starts, and each picture's turn.
@@ -72,7 +74,7 @@ class formCabinet : public QWidget {
   QLabel* lblStats = nullptr;
   QLabel* lblHints = nullptr;
   QLabel* lblMessage = nullptr;  // a failed start's reason, over everything
-  QListWidget* lstMenu = nullptr;
+  QListWidget* lstMenu = nullptr;  // in its frame over the middle of the screen
   QTimer* tmrIdle = nullptr;     // no input this long starts the attract show
   QTimer* tmrAttract = nullptr;  // the show's next game
 
@@ -104,7 +106,6 @@ class formCabinet : public QWidget {
   void StartAttract();
   void StopAttract();
   void AttractStep();
-  void ShowMessage(const QString& text);
   void HideMessage();
   void FillMenu();
   void MoveInMenu(int step);
@@ -120,6 +121,7 @@ class formCabinet : public QWidget {
   std::unique_ptr<PreviewPane> preview_;
   std::unique_ptr<PadNavigation> pad_;
   PadExitHold* leaveHold_ = nullptr;
+  QWidget* menuFrame_ = nullptr;
   QTimer* gameEnd_ = nullptr;   // looks for the end of a game playing in a window of its own
   ProgramEnded running_;
   bool playing_ = false;

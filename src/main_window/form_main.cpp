@@ -355,7 +355,7 @@ void formMain::BuildMenus() {
 void formMain::Load() {
   // Each step stands on its own: a failing one is skipped and the next runs.
   if (const QString problem = settings_.StartupProblem(); !problem.isEmpty()) {
-    QMessageBox::information(this, QString(kProgramTitle), problem);
+    Report(QString(kProgramTitle), problem);
   }
   AppPath = EmulatorFolder(settings_, QCoreApplication::applicationDirPath(), PortableSetUp());
   emulatorPath_ = AppPath + QStringLiteral("Vexa.exe");
@@ -363,7 +363,7 @@ void formMain::Load() {
 
   if (!FileExists(emulatorPath_)) {
     Command1->setEnabled(false);
-    QMessageBox::information(this, QString(kProgramTitle), emulatorPath_ + QStringLiteral(" does not exist."));
+    Report(QString(kProgramTitle), emulatorPath_ + QStringLiteral(" does not exist."));
   } else {
     VexaVer = IdentifyRelease(emulatorPath_);
   }

@@ -59,6 +59,9 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   // Start-up: finds the emulator, identifies its release, fills the game list and
   // restores the previous run's state. Runs once, before the window is shown.
   void Load();
+  // What start-up and Play would say in a message box goes to `report`
+  // instead while it is set (the cabinet shows it full screen).
+  void SetReport(std::function<void(const QString&)> report) { report_ = std::move(report); }
 
   // Rebuilds the game table and the list, then selects the first line.
   void LoadGameList();

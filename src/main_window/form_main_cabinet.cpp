@@ -86,6 +86,8 @@ void formMain::CabinetShown(bool shown) {
 }
 
 PlayOutcome formMain::PlaySelected(QWidget* window, const std::function<void(const QString&)>& report) {
+  // As pressing "Play": nothing while it is disabled (no emulator, no game).
+  if (!Command1->isEnabled()) return {};
   playWindow_ = window ? window : this;
   report_ = report;
   const auto restore = qScopeGuard([this] {

@@ -46,6 +46,9 @@ TEST(CommandLine, EachArgumentAsksForItsAction) {
       {{"-x"}, A::Usage, false, {}},
       {{"--list", "sfex"}, A::Usage, false, {}},
       {{"--help", "--bogus"}, A::Usage, false, {}},  // a mistake is told, whatever else was asked
+      {{"--cabinet"}, A::Window, false, {}},
+      {{"--cabinet", "--play", "sfex"}, A::Usage, false, "sfex"},
+      {{"--list", "--cabinet"}, A::Usage, false, {}},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -54,6 +57,7 @@ TEST(CommandLine, EachArgumentAsksForItsAction) {
     EXPECT_EQ(line.availableOnly, c.availableOnly) << shown;
     EXPECT_EQ(line.problem.isEmpty(), c.action != A::Usage) << shown;
     if (c.action == A::Play) EXPECT_EQ(line.game, c.game) << shown;
+    if (c.action != A::Usage) EXPECT_EQ(line.cabinet, c.arguments.contains("--cabinet")) << shown;
   }
   EXPECT_TRUE(ParseCommandLine({"--bogus"}).problem.contains("--bogus"));
 }
