@@ -448,7 +448,7 @@ QString formMain::SelectedEntryText() const {
 }
 
 void formMain::closeEvent(QCloseEvent* event) {
-  // Closed through the cabinet window, which closes it once more.
+  // Closed once already (the program ends as the cabinet closes): the state is kept.
   if (stateSaved_) {
     event->accept();
     return;
