@@ -53,7 +53,7 @@ TEST_F(Win32RomCheckTest, ArchivesInFoldersOfAnyNameGetTheirVerdicts) {
     const QString folder = QDir::toNativeSeparators(dir.path() + u'/' + name) + u'\\';
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(WriteFile(folder + "sfex2pj.zip", good));
-    ASSERT_TRUE(WriteFile(folder + "sfex2p.zip", test::WithFlippedByte(good, "b.bin", 100)));
+    ASSERT_TRUE(WriteFile(folder + "sfex2p.zip", test::WithFlippedByte(good, "a.bin", 1000)));
 
     const std::optional<RomCheckResult> fine = CheckRomArchive(folder + "sfex2pj.zip");
     ASSERT_TRUE(fine);
@@ -61,7 +61,7 @@ TEST_F(Win32RomCheckTest, ArchivesInFoldersOfAnyNameGetTheirVerdicts) {
     const std::optional<RomCheckResult> damaged = CheckRomArchive(folder + "sfex2p.zip");
     ASSERT_TRUE(damaged);
     EXPECT_EQ(damaged->Status, RomStatus::Damaged) << DescribeRomCheckResult(*damaged).toStdString();
-    EXPECT_EQ(damaged->Member, "b.bin");
+    EXPECT_EQ(damaged->Member, "a.bin");
     EXPECT_EQ(CheckRomArchive(folder + "sfex2.zip")->Status, RomStatus::Missing);
 
     // The whole check over the release's games, as the menu command runs it.
