@@ -72,6 +72,30 @@ quiet=$(uninstall_value QuietUninstallString)
 [ "$quiet" = '"C:\Program Files\VeXa Front End\uninstall.exe" /S' ] || fail "QuietUninstallString is \"$quiet\""
 echo "-- installed: $(wc -l <"$work/installed.txt") files, both Start-menu entries, the Uninstall key"
 
+echo "-- neither uninstall nor install while the program runs"
+# With an emulator folder, so that no box about a missing emulator stands in front.
+wine reg add "$settings_key" /v AppPath /t REG_SZ /d "$(winepath -w "$work/Vexa demo")\\" /f >/dev/null
+(cd "$installed" && wine ./VexaFE2.exe >/dev/null 2>&1) &
+main=$(wait_window '^Vexa Front-End 2\.2$' 90) || fail "the installed program did not start"
+# In place (_?=), so that its exit status is the uninstaller's.
+status=0
+run_line '"C:\Program Files\VeXa Front End\uninstall.exe" /S _?=C:\Program Files\VeXa Front End' || status=$?
+[ "$status" -ne 0 ] || fail "the silent uninstall went ahead while the program ran"
+status=0
+wine "$setup" /S || status=$?
+[ "$status" -ne 0 ] || fail "the silent install went ahead while the program ran"
+(cd "$installed" && find . -type f ! -name uninstall.exe | sort) | cmp -s - "$work/installed.txt" ||
+  fail "files changed while the program ran"
+wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the Uninstall key went while the program ran"
+vexa_focus "$main"
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 1 100); do
+  vexa_running 'VexaFE2\.exe' || break
+  sleep 0.2
+done
+vexa_running 'VexaFE2\.exe' && fail "the program did not end on Alt+F4"
+echo "-- both said no (exit status $status) and changed nothing"
+
 # The wide window's entry starts it in its folder; start waits for it to end.
 VEXA_SHOTS="$(dirname "$setup")/installer" vexa_check_plays "$work/Vexa demo" \
   wine start /wait /unix "$menu/VeXa Front End.lnk"

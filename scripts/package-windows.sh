@@ -48,6 +48,10 @@ while [ ${#pending[@]} -gt 0 ]; do
   done
 done
 
+# Without their symbols: a debug build's programs and the runtime's DLLs are
+# otherwise several times their size.
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+
 # The licences of what the package carries: the front end's own, and Debian's
 # copyright files of the sources each shipped DLL was built from.
 mkdir -p "$stage/licenses"

@@ -31,6 +31,25 @@ wait_window() {
   return 1
 }
 
+# Waits up to $2 seconds for the window $1 to be gone (or hidden).
+wait_gone() {
+  for _ in $(seq 1 $(( $2 * 5 ))); do
+    xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Whether a program whose command line matches $1 runs on this prefix (and
+# not on another one that someone else's check uses at the same time).
+vexa_running() {
+  local pid
+  for pid in $(pgrep -f "$1" 2>/dev/null); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
 vexa_focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   sleep 0.5
@@ -89,19 +108,25 @@ vexa_check_plays() {
   dialog=$(wait_window '^Check ROM Archives$' 20) || fail "Check ROM Archives did not open its window (no libzip?)"
   sleep 2
   shot romcheck
-  vexa_focus "$dialog"
+  # Under wine without a window manager only a click makes a dialog active:
+  # one on its summary line, which does nothing else.
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + 20)) $((Y + 15)) click 1
+  sleep 0.5
   xdotool key --clearmodifiers Escape
-  sleep 1
+  wait_gone "$dialog" 10 || fail "Esc did not close Check ROM Archives"
   echo "-- Check ROM Archives read the demo's archives"
 
   # Closed as its close button would (Alt+F4); shut-down writes the settings.
   vexa_focus "$main"
   xdotool key --clearmodifiers alt+F4
+  # What started it may have returned already (start does, for a shortcut):
+  # the program itself must be gone.
   for _ in $(seq 1 100); do
-    kill -0 "$program" 2>/dev/null || break
+    kill -0 "$program" 2>/dev/null || vexa_running 'VexaFE2\.exe' || break
     sleep 0.2
   done
-  kill -0 "$program" 2>/dev/null && fail "the main window did not close on Alt+F4"
+  kill -0 "$program" 2>/dev/null || vexa_running 'VexaFE2\.exe' && fail "the program did not end on Alt+F4"
   wine reg query "$key" /v LastUsedVersion | grep -q '1\.1' || fail "settings were not written at shut-down"
   echo "-- the program closed and wrote its settings"
 }

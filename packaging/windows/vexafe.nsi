@@ -18,6 +18,7 @@ ManifestDPIAware true
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 !define APP "VeXa Front End"
 !define PUBLISHER "VeXa Front End developers"
@@ -49,8 +50,44 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2005-2026 Tolvek and the VeXa Fr
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A program that runs keeps its files: they could be neither replaced nor
+; removed, and the folder would be left half one version, half another. Windows
+; lets nobody write to a running program's file, which tells.
+!macro VEXA_NOTE_RUNNING file
+  ${If} ${FileExists} "${file}"
+    ClearErrors
+    FileOpen $0 "${file}" a
+    ${If} ${Errors}
+      StrCpy $1 "running"
+    ${Else}
+      FileClose $0
+    ${EndIf}
+  ${EndIf}
+!macroend
+!macro VEXA_PROGRAMS_CLOSED_FUNCTION un
+Function ${un}ProgramsClosed
+  ${Do}
+    StrCpy $1 ""
+    !insertmacro VEXA_NOTE_RUNNING "$INSTDIR\VexaFE2.exe"
+    !insertmacro VEXA_NOTE_RUNNING "$INSTDIR\VexaFE.exe"
+    ${If} $1 == ""
+      Return
+    ${EndIf}
+    ; Silent: cancelled, with an exit status that says why.
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${APP} is running from $INSTDIR. Close it, then choose Retry." \
+      /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 3
+    Abort
+    retry:
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro VEXA_PROGRAMS_CLOSED_FUNCTION ""
+!insertmacro VEXA_PROGRAMS_CLOSED_FUNCTION "un."
+
 Section "Install"
   SetShellVarContext all
+  Call ProgramsClosed
   !include "${FILES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -77,6 +114,10 @@ Section "Install"
   IntFmt $0 "0x%08X" $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
+
+Function un.onInit
+  Call un.ProgramsClosed
+FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext all
