@@ -35,8 +35,9 @@ cmake --build build-win -j "$jobs"
 echo "== Windows tests under wine"
 WINEPREFIX=$(mktemp -d /tmp/vexafe-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all WINEARCH=win64
-# No Mono or Gecko installer prompts on a fresh prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer prompts on a fresh prefix; a program that crashes
+# ends at once instead of waiting in the debugger.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"

@@ -14,7 +14,7 @@ fail() {
 # A prefix of its own in folder $1, removed with it when the shell ends.
 vexa_fresh_prefix() {
   vexa_check_work=$1
-  export WINEPREFIX=$vexa_check_work/prefix WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$vexa_check_work/prefix WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
   unset WINEPATH
   trap 'wineserver -k 2>/dev/null || true; rm -rf "$vexa_check_work"' EXIT
   wineboot -i >/dev/null 2>&1

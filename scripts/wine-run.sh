@@ -32,6 +32,7 @@ while IFS='=' read -r name _; do
   case $name in QT_*) export "WINE$name=${!name}" ;; esac
 done < <(env)
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installer prompts on a fresh prefix.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No Mono or Gecko installer prompts on a fresh prefix; a program that crashes
+# ends at once instead of waiting in the debugger.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
 exec wine "$@"
