@@ -11,7 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-prefix=${VEXA_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/vexafe/qt6-windows}
+. scripts/windows-cache.sh
+prefix=${VEXA_QT_WINDOWS:-$(vexa_cache_dir)/qt6-windows}
 if [ "${1:-}" = "--prefix" ]; then
   echo "$prefix"
   exit 0
@@ -22,61 +23,14 @@ if [ -f "$stamp" ]; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
+# The host Qt tools of the same version come with the Linux build's packages.
+vexa_prepare_cross_build qt6-base-dev qt6-base-dev-tools
 
-# The compilers and the host Qt tools of the same version.
-need=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
-      dpkg-dev cmake ninja-build)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-# Source packages: the same suites as the binary entries, as deb-src.
-src_list=/etc/apt/sources.list.d/vexafe-deb-src.sources
-if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  tmp=$(mktemp)
-  for f in /etc/apt/sources.list.d/debian.sources; do
-    [ -f "$f" ] && sed -e 's/^Types: deb$/Types: deb-src/' "$f" >>"$tmp"
-  done
-  if [ ! -s "$tmp" ] && [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$tmp" || true
-    src_list=/etc/apt/sources.list.d/vexafe-deb-src.list
-  fi
-  $SUDO install -m 644 "$tmp" "$src_list"
-  rm -f "$tmp"
-  $SUDO apt-get update -qq
-elif [ ${#missing[@]} -ne 0 ]; then
-  $SUDO apt-get update -qq
-fi
-if [ ${#missing[@]} -ne 0 ]; then
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 work=${VEXA_QT_WINDOWS_WORK:-$prefix.build}
 mkdir -p "$work"
+vexa_debian_source "$work/source" qt6-base-dev
 cd "$work"
-if [ ! -d source ]; then
-  rm -rf download && mkdir download
-  (cd download && apt-get source --download-only -qq "qt6-base=$version" >/dev/null)
-  dpkg-source -x download/qt6-base_*.dsc source >/dev/null
-fi
-
-cat >toolchain.cmake <<'EOF'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
+vexa_write_toolchain toolchain.cmake
 
 # Only what the front end and its tests use: Core, Gui, Widgets, Test, the
 # windows platform plug-in, the Vista style and the picture formats. wintab.h

@@ -2,10 +2,14 @@
 # Makes the Windows package from the cross build (build-win, see
 # scripts/test-windows.sh): a zip with both programs, the Qt DLLs and the
 # plug-ins they load (the windows platform, the Vista style, JPEG and GIF
-# pictures; BMP is built into Qt), the MinGW runtime DLLs, and a demo emulator
-# folder whose Vexa.exe is the Windows stand-in emulator.
+# pictures; BMP is built into Qt), SDL2 (joysticks), libzip and zlib (the ROM
+# check), the MinGW runtime DLLs, the licences of all of them, and a demo
+# emulator folder whose Vexa.exe is the Windows stand-in emulator.
 #
 #   scripts/package-windows.sh [BUILD_DIR]   prints the zip's path
+#
+# The folder it zips stays in BUILD_DIR/package/; scripts/installer-windows.sh
+# makes the installer from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}
@@ -44,6 +48,26 @@ while [ ${#pending[@]} -gt 0 ]; do
   done
 done
 
+# Without their symbols: a debug build's programs and the runtime's DLLs are
+# otherwise several times their size.
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+
+# The licences of what the package carries: the front end's own, and Debian's
+# copyright files of the sources each shipped DLL was built from.
+mkdir -p "$stage/licenses"
+cp LICENSE "$stage/licenses/VexaFE.txt"
+licence() {  # DLL name pattern, Debian package, file name
+  compgen -G "$stage/$1" >/dev/null || return 0
+  cp "/usr/share/doc/$2/copyright" "$stage/licenses/$3.txt"
+}
+licence 'Qt6*.dll' libqt6core6 Qt
+licence SDL2.dll libsdl2-2.0-0 SDL2
+licence libzip.dll libzip4 libzip
+licence zlib1.dll libz-mingw-w64 zlib
+licence 'libstdc++-6.dll' gcc-mingw-w64-x86-64-posix-runtime gcc-runtime
+licence libwinpthread-1.dll mingw-w64-x86-64-dev mingw-w64-winpthreads
+sed -i 's/$/\r/' "$stage"/licenses/*.txt
+
 # The demo emulator folder: the stand-in, made as long as release 1.1's
 # executable so that the front end takes it for that release, opening a
 # window with that release's title; renderer plug-ins of the lengths that make
@@ -73,6 +97,9 @@ to the emulator folder.
 The folder "demo" is an emulator folder with a stand-in emulator, for trying
 the front end without one: set AppPath to it. Its Vexa.exe opens a window for
 any game; stand_in.txt says what it does.
+
+The folder "licenses" holds the licences of the front end and of the
+libraries beside it (Qt, SDL2, libzip, zlib, the MinGW runtime).
 TEXT
 sed -i 's/$/\r/' "$stage/README.txt"
 

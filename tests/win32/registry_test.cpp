@@ -5,6 +5,7 @@
 #include "common/settings_store.h"
 #include "core/launcher/emulator.h"
 #include "platform/platform.h"
+#include "win32/registry_fixture.h"
 #include "win32/win32_fixture.h"
 
 #include <QElapsedTimer>
@@ -18,43 +19,11 @@ using namespace vexa;
 
 namespace {
 
-const QString kKey = QStringLiteral("HKCU\\Software\\VB and VBA Program Settings\\VexaFE");
+using test::Reg;
+using test::RegistryBackup;
+const QString& kKey = test::kRegistryKey;
 
-int Reg(const QStringList& arguments, QString* output = nullptr) {
-  QProcess reg;
-  reg.start(QStringLiteral("reg.exe"), arguments);
-  if (!reg.waitForFinished(30000)) return -1;
-  if (output) *output = QString::fromLocal8Bit(reg.readAllStandardOutput());
-  return reg.exitCode();
-}
-
-// What "reg query" says a value is: its type and data, or empty when missing.
-QString Query(const QString& section, const QString& name) {
-  QString out;
-  if (Reg({"query", kKey + u'\\' + section, "/v", name}, &out) != 0) return {};
-  for (const QString& line : out.split(u'\n')) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.startsWith(name + QStringLiteral("    "))) return trimmed.mid(name.size()).simplified();
-  }
-  return {};
-}
-
-// Saves the whole key now and puts it back (or removes it, when there was none) at the end.
-class RegistryBackup {
- public:
-  RegistryBackup() {
-    saved_ = Reg({"export", kKey, dir_.filePath("saved.reg"), "/y"}) == 0;
-    Reg({"delete", kKey, "/f"});
-  }
-  ~RegistryBackup() {
-    Reg({"delete", kKey, "/f"});
-    if (saved_) Reg({"import", dir_.filePath("saved.reg")});
-  }
-
- private:
-  QTemporaryDir dir_;
-  bool saved_ = false;
-};
+QString Query(const QString& section, const QString& name) { return test::RegQuery(section, name); }
 
 TEST(Win32Registry, TheStoreReadsAndWritesTheKeyAsText) {
   RegistryBackup backup;
