@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 #ifdef _WIN32
@@ -157,14 +156,30 @@ QString TempPathFor(const QString& target) {
 // Removes the temporary files of earlier writes of `target` whose programs were
 // killed meanwhile: only names of our own pattern for this target, and only
 // those no program holds and nobody wrote to for a while.
+// "<name>.~<digits>-<digits>.tmp": a copy of `name` this program began to
+// write. (Matched by hand: Qt's regular expressions in threads that end at
+// the same moment crash Qt built with MinGW.)
+bool IsLeftoverOf(const QString& candidate, const QString& name) {
+  const QString head = name + QStringLiteral(".~");
+  const QLatin1StringView tail(".tmp");
+  if (candidate.size() <= head.size() + tail.size() || !candidate.startsWith(head) || !candidate.endsWith(tail)) {
+    return false;
+  }
+  const QStringView middle = QStringView(candidate).mid(head.size(), candidate.size() - head.size() - tail.size());
+  const qsizetype dash = middle.indexOf(u'-');
+  const auto digits = [](QStringView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  };
+  return dash > 0 && digits(middle.left(dash)) && digits(middle.mid(dash + 1));
+}
+
 void RemoveLeftovers(const QString& target) {
   const QFileInfo info(target);
-  const QRegularExpression ours(QStringLiteral("^%1\\.~\\d+-\\d+\\.tmp$").arg(QRegularExpression::escape(info.fileName())));
   const QDateTime now = QDateTime::currentDateTimeUtc();
   QDirIterator it(info.absolutePath(), {QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
   while (it.hasNext()) {
     const QString path = it.next();
-    if (!ours.match(it.fileName()).hasMatch()) continue;
+    if (!IsLeftoverOf(it.fileName(), info.fileName())) continue;
     const QFileInfo leftover = it.fileInfo();
     if (leftover.isSymLink() || qAbs(leftover.lastModified().toUTC().secsTo(now)) < kLeftoverAgeSeconds) continue;
     // On Windows the removal itself fails while its writer has it open.

@@ -102,6 +102,16 @@ qint64 StoredWholeNumber(const std::optional<QString>& text) {
 // the file and holding it.
 constexpr int kUnheldLockMs = 500;
 
+// The computer's name as QLockFile writes it into a lock: on Windows the
+// COMPUTERNAME variable (no name lookup), elsewhere the host name.
+QString LockMachineName() {
+#ifdef _WIN32
+  return qEnvironmentVariable("COMPUTERNAME");
+#else
+  return QSysInfo::machineHostName();
+#endif
+}
+
 // Takes the lock, waiting up to `waitMs` for a live program that holds it.
 // Empty when it was taken, or when it cannot even be made (a read-only folder:
 // the write then says why); otherwise what holds it, in the user's words.
@@ -120,7 +130,7 @@ QString TakeLock(QLockFile& lock, const QString& path, int waitMs) {
     qint64 pid = 0;
     QString host, app;
     const bool named = lock.getLockInfo(&pid, &host, &app);
-    const bool here = !named || host.isEmpty() || host == QSysInfo::machineHostName();
+    const bool here = !named || host.isEmpty() || host == LockMachineName();
     const WriterHold hold = WriterHoldOn(path);
     // QLockFile itself takes over the lock of a program gone from this
     // computer. One held by nobody here is left by nobody alive either.

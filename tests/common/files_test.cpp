@@ -141,7 +141,8 @@ TEST(Files, AWriteRemovesWhatKilledWritesOfTheSameFileLeft) {
       "vexa.cfg.~4243-2.tmp",  // held: its program is stopped inside its write
       "vexa.cfg.~4244-3.tmp",  // made a moment ago
       "vexa.cfg.backup", "vexa.cfg.AbC123", "vexa.cfg.~4242-1.tmp.bak", "vexa.cfg.~x-1.tmp", "Vexa.cfg.~4242-1.tmp",
-      "controller.cfg.~4242-1.tmp", "vexa.cfg.~4245-4.tmp/inner"};
+      "controller.cfg.~4242-1.tmp", "vexa.cfg.~4245-4.tmp/inner", "vexa.cfg.~-1.tmp", "vexa.cfg.~1-.tmp",
+      "vexa.cfg.~12.tmp", "vexa.cfg.~1-2-3.tmp"};
   for (const QString& name : leftovers + kept) leave(name, name == "vexa.cfg.~4244-3.tmp" ? 1 : 3600);
   QFile held(env.appPath() + "vexa.cfg.~4243-2.tmp");
   ASSERT_TRUE(held.open(QIODevice::ReadWrite));
