@@ -8,6 +8,7 @@
 #include "support/temp_env.h"
 #include "support/widgets.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -100,7 +101,8 @@ TEST_F(RomCheckDialogTest, ListsTheGamesWithAProblemAndCountsTheFineOnes) {
   EXPECT_EQ(Row(d, 3), QStringList({"6 Street Fighter EX 2 PLUS (JP)", "SFEX2P.zip", "Missing: there is no such file"}));
   EXPECT_EQ(RowOf(d, "1 Street Fighter EX (JP)"), nullptr);
   EXPECT_EQ(RowOf(d, "2 Street Fighter EX (ASIA)"), nullptr);
-  EXPECT_EQ(d.lstProblems->topLevelItem(0)->toolTip(1), env.appPath() + "roms/SFEXP.ZIP");
+  // The archive's path, as the system writes paths.
+  EXPECT_EQ(d.lstProblems->topLevelItem(0)->toolTip(1), QDir::toNativeSeparators(env.appPath() + "roms/SFEXP.ZIP"));
 
   // The keyboard is in the list, and Enter closes the window.
   EXPECT_EQ(QApplication::focusWidget(), d.lstProblems);
