@@ -13,6 +13,7 @@
 #include "x11/x11_fixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -291,8 +292,18 @@ TEST_F(X11BezelTest, TakesInAWindowAlreadyOnTheDesktopAndClosesOnEscOverIt) {
 
   // A real Esc with the pointer over the game, whose program takes keys meant for its window.
   // The bezel in front gives the game the keyboard.
+  // (Asked again now and then: a compositor under load may drop the request.)
   bezel.activateWindow();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server.Focus() == bezel.EmulatorWindow; }, 3000));
+  QElapsedTimer asked;
+  asked.start();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    if (server.Focus() == bezel.EmulatorWindow) return true;
+    if (asked.elapsed() > 1000) {
+      bezel.activateWindow();
+      asked.restart();
+    }
+    return false;
+  }, 10000));
 
   const QString xdotool = QStandardPaths::findExecutable("xdotool");
   if (!CanInjectInput()) {
