@@ -102,13 +102,15 @@ qint64 StoredWholeNumber(const std::optional<QString>& text) {
 // the file and holding it.
 constexpr int kUnheldLockMs = 500;
 
-// The computer's name as QLockFile writes it into a lock: on Windows the
-// COMPUTERNAME variable (no name lookup), elsewhere the host name.
-QString LockMachineName() {
+// Whether a lock's computer is this one. QLockFile names it by the
+// COMPUTERNAME variable on Windows, whose names know no case (and whose host
+// name may be spelt otherwise), by the host name elsewhere.
+bool IsThisComputer(const QString& host) {
 #ifdef _WIN32
-  return qEnvironmentVariable("COMPUTERNAME");
+  return host.compare(qEnvironmentVariable("COMPUTERNAME"), Qt::CaseInsensitive) == 0 ||
+         host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
 #else
-  return QSysInfo::machineHostName();
+  return host == QSysInfo::machineHostName();
 #endif
 }
 
@@ -130,7 +132,7 @@ QString TakeLock(QLockFile& lock, const QString& path, int waitMs) {
     qint64 pid = 0;
     QString host, app;
     const bool named = lock.getLockInfo(&pid, &host, &app);
-    const bool here = !named || host.isEmpty() || host == LockMachineName();
+    const bool here = !named || host.isEmpty() || IsThisComputer(host);
     const WriterHold hold = WriterHoldOn(path);
     // QLockFile itself takes over the lock of a program gone from this
     // computer. One held by nobody here is left by nobody alive either.
