@@ -72,9 +72,12 @@ TEST_F(X11CabinetTest, AGamePlayedInTheBezelGivesTheCabinetBackInFrontWithKeysAn
   ASSERT_TRUE(QTest::qWaitForWindowActive(cabinet, 5000));
   // Over the whole screen again (a window manager may have taken its full
   // screen state away while the bezel had the screen).
+  // (XWayland's window manager may keep the window's place to itself: its
+  // size tells.)
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return cabinet->isFullScreen() || cabinet->geometry() == cabinet->screen()->geometry(); }, 3000))
-      << cabinet->geometry().width() << "x" << cabinet->geometry().height();
+      [&] { return cabinet->isFullScreen() || cabinet->size() == cabinet->screen()->size(); }, 5000))
+      << cabinet->geometry().width() << "x" << cabinet->geometry().height() << " at " << cabinet->geometry().x()
+      << "," << cabinet->geometry().y();
   EXPECT_EQ(w.cmbGames->currentRow(), row);
   EXPECT_FALSE(w.isVisible());
 
