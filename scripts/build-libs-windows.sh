@@ -16,16 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/windows-cache.sh
-prefix=${VEXA_LIBS_WINDOWS:-$(vexa_cache_dir)/libs-windows}
-if [ "${1:-}" = "--prefix" ]; then
-  echo "$prefix"
-  exit 0
-fi
-stamp=$prefix/.complete
-if [ -f "$stamp" ]; then
-  echo "$prefix"
-  exit 0
-fi
+vexa_cache_prefix "${VEXA_LIBS_WINDOWS:-$(vexa_cache_dir)/libs-windows}" "${1:-}"
 
 # The Linux build's SDL2 and libzip say which versions to build.
 vexa_prepare_cross_build libsdl2-dev libzip-dev libz-mingw-w64-dev

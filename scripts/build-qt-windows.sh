@@ -12,16 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/windows-cache.sh
-prefix=${VEXA_QT_WINDOWS:-$(vexa_cache_dir)/qt6-windows}
-if [ "${1:-}" = "--prefix" ]; then
-  echo "$prefix"
-  exit 0
-fi
-stamp=$prefix/.complete
-if [ -f "$stamp" ]; then
-  echo "$prefix"
-  exit 0
-fi
+vexa_cache_prefix "${VEXA_QT_WINDOWS:-$(vexa_cache_dir)/qt6-windows}" "${1:-}"
 
 # The host Qt tools of the same version come with the Linux build's packages.
 vexa_prepare_cross_build qt6-base-dev qt6-base-dev-tools

@@ -10,6 +10,17 @@ vexa_cache_dir() {
   echo "${XDG_CACHE_HOME:-$HOME/.cache}/vexafe"
 }
 
+# Sets `prefix` and `stamp` for the cache folder $1. With --prefix as $2, or
+# once the stamp is there, prints the prefix and ends the sourcing script.
+vexa_cache_prefix() {
+  prefix=$1
+  stamp=$prefix/.complete
+  if [ "${2:-}" = "--prefix" ] || [ -f "$stamp" ]; then
+    echo "$prefix"
+    exit 0
+  fi
+}
+
 # Installs the MinGW-w64 compilers (POSIX threads) and the packages named, and
 # makes `apt-get source` work: a deb-src entry with the same suites as the
 # binary entries. Runs as root, or through sudo.

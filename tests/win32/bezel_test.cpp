@@ -20,6 +20,7 @@
 #include <functional>
 
 using namespace vexa;
+using test::WaitUntil;
 
 namespace {
 
@@ -39,16 +40,6 @@ QRect ExpectedPlace(const QSize& resolution) {
   const int caption = GetSystemMetrics(SM_CYCAPTION);
   const int border = caption > 0 ? frame + caption : 23;
   return {1 - frame, -border, resolution.width() + 2 * frame, resolution.height() + border};
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QTest::qWait(50);
-  }
-  return true;
 }
 
 // Esc as the keyboard gives it, to the window that has the focus.

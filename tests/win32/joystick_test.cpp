@@ -20,15 +20,9 @@
 #include <functional>
 
 using namespace vexa;
+using test::WaitUntil;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) QTest::qWait(10);
-  return done();
-}
 
 // Puts a window in front as a click on it would: wine (like Windows) gives
 // the foreground to the process that asks while it has it.

@@ -23,20 +23,11 @@
 #include <functional>
 
 using namespace vexa;
+using test::WaitUntil;
 
 namespace {
 
 const QString kSfex2 = QStringLiteral("11 Street Fighter EX 2 PLUS (JP 990611)");
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
 
 void Select(formMain& w, const QString& entry) {
   const QList<QListWidgetItem*> found = w.cmbGames->findItems(entry, Qt::MatchExactly);

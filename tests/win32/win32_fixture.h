@@ -10,14 +10,25 @@
 #include "win32/win_stand_in.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace vexa::test {
+
+// Waits, events running, until `done` holds or the time is up; says whether it holds.
+inline bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QTest::qWait(10);
+  return done();
+}
 
 // The length of release 1.1's executable.
 inline constexpr qint64 kRelease11Length = 664064;
