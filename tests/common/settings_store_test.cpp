@@ -532,7 +532,8 @@ TEST_F(TwoStores, ALockALiveProgramHoldsIsWaitedForAndNamed) {
   QString error;
   EXPECT_FALSE(store.Sync(&error, 1000));
   EXPECT_GE(clock.elapsed(), 1000);
-  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  // The lock names its program as the program calls itself (Windows: without ".exe").
+  const QString self = QCoreApplication::applicationName();
   EXPECT_TRUE(error.contains(QString("locked by %1 (process %2), which still runs on this computer")
                                  .arg(self)
                                  .arg(QCoreApplication::applicationPid())))

@@ -305,6 +305,7 @@ TEST_F(GamesTest, CompactLayoutShowsStatisticsAndFindsUnderTheDropDown) {
   EXPECT_EQ(w->cmbGames->count(), 26);
 }
 
+#ifndef _WIN32  // (Windows makes a link on the desktop: tests/win32)
 // "Create Desktop Shortcut" makes an entry among the user's applications that
 // plays the selected game by its romset through this program, and says where.
 TEST_F(GamesTest, ADesktopShortcutPlaysTheSelectedGameByItsRomset) {
@@ -325,3 +326,4 @@ TEST_F(GamesTest, ADesktopShortcutPlaysTheSelectedGameByItsRomset) {
   EXPECT_TRUE(entry.contains("\nName=Street Fighter EX 2 PLUS (JP 990611)\n")) << entry.toStdString();
   EXPECT_TRUE(entry.contains(" --play sfex2pj\n")) << entry.toStdString();
 }
+#endif

@@ -119,14 +119,9 @@ TEST_F(PlayTest, PlayEnterAndThePreviewStartTheSelectedGame) {
   EXPECT_EQ(run.arguments, QStringList({"11", "--use-config-file=" + InApp("vexa.cfg"),
                                         "--use-renderer-cfg-file=" + InApp("renderer.cfg")}));
   EXPECT_EQ(Canonical(run.workingFolder), Canonical(env.appPath()));
-#ifdef _WIN32
-  EXPECT_EQ(env.read("VexaFE.bat"), ("\"" + Emulator() + "\" 11 --use-config-file=\"" + InApp("vexa.cfg") +
-                                     "\" --use-renderer-cfg-file=\"" + InApp("renderer.cfg") + "\" >output.txt\r\n")
-                                        .toLocal8Bit());
-#else
-  // Only the command interpreter of Windows runs a batch file.
+  // The program itself, no batch file: only the Windows platform writes and
+  // runs one through the command interpreter (tests/win32).
   EXPECT_FALSE(env.exists("VexaFE.bat"));
-#endif
   EXPECT_EQ(env.read("output.txt"), "running\n");
   EXPECT_FALSE(w->tmrImages->isActive());
   EXPECT_LT(w->LastLaunchPasses(), 11);
@@ -270,10 +265,6 @@ TEST_F(PlayTest, AGameListLineWithShellSyntaxRunsNothingButTheEmulator) {
   for (const QString& folder : {env.appPath(), env.appPath() + "cfg", QDir::currentPath()}) {
     EXPECT_TRUE(QDir(folder).entryList({"pwned*"}).isEmpty()) << folder.toStdString();
   }
-#ifdef _WIN32
-  // The batch file still holds the line as it is, for the user to read.
-  EXPECT_TRUE(QString::fromLocal8Bit(env.read("VexaFE.bat")).contains(entry));
-#endif
 }
 
 // An empty line of gamelist.txt names no game: Play starts nothing, writes
@@ -351,9 +342,6 @@ TEST_F(PlayTest, WhatCannotStartIsReportedAndCostsNoWaitAndNoHandOver) {
     EXPECT_LT(clock.elapsed(), 5 * kPassMs) << c.name;
     EXPECT_EQ(w->LastLaunchPasses(), 0) << c.name;
     EXPECT_TRUE(w->isVisible()) << c.name;
-#ifdef _WIN32
-    EXPECT_TRUE(env.exists("VexaFE.bat")) << c.name;
-#endif
     ASSERT_EQ(seen.size(), 1u) << c.name;
     EXPECT_EQ(seen[0].title, "VeXa Front End") << c.name;
     EXPECT_EQ(seen[0].icon, QMessageBox::Information) << c.name;  // as every box of the front end
@@ -482,19 +470,6 @@ TEST_F(PlayTest, AnEmulatorFolderGivenRelativeGivesTheEmulatorAbsolutePaths) {
   EXPECT_TRUE(QFileInfo(InApp("vexa.cfg")).isAbsolute());
 }
 
-#ifdef _WIN32
-TEST_F(PlayTest, WithoutTheBatchFileTheEmulatorStartsDirectlyAndHandsOverAtOnce) {
-  env.settings().Set("Settings", "Close", "1");
-  env.mkdir("VexaFE.bat");  // a folder in the way: the batch file cannot be written
-  auto w = Start();
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
-  EXPECT_EQ(w->LastLaunchPasses(), 0);
-  EXPECT_FALSE(w->isVisible());
-  ASSERT_TRUE(standIn.WaitForRuns(1));
-  EXPECT_EQ(Canonical(standIn.Runs().at(0).workingFolder), Canonical(env.appPath()));
-  EXPECT_FALSE(env.exists("output.txt"));
-}
-#else
 // Without a batch file to write, nothing in its place matters: the emulator's
 // own output goes to the file and is watched; an old batch file stays as it was.
 TEST_F(PlayTest, TheEmulatorStartsItselfWithItsOutputInTheFile) {
@@ -510,4 +485,3 @@ TEST_F(PlayTest, TheEmulatorStartsItselfWithItsOutputInTheFile) {
   EXPECT_EQ(env.read("output.txt"), "ERROR: no such game\n");
   EXPECT_TRUE(QFileInfo(InApp("VexaFE.bat")).isDir());
 }
-#endif

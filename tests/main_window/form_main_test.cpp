@@ -256,7 +256,8 @@ TEST_F(MainWindowTest, ShutDownWritesTheStateIntoAFreshSettingsFile) {
   w->close();
   QFile file(env.settingsPath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray written = file.readAll();
+  // A new file has the system's line ends.
+  const QByteArray written = file.readAll().replace("\r\n", "\n");
   for (const char* line : {"LastUsedGame=2", "Close=0", "LastUsedVersion=1.1", "Bezel=0", "GameSetting=1",
                            "LastUsedRenderer=0"}) {
     EXPECT_TRUE(written.contains(QByteArray("\n") + line + "\n")) << line << " in:\n" << written.toStdString();

@@ -7,6 +7,8 @@
 #include "support/modal.h"
 #include "win32/win32_fixture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -114,6 +116,26 @@ TEST(Win32Wait, TheEmulatorsWindowEndsTheWait) {
     ASSERT_TRUE(emu.standIn().WaitFor("window")) << c.window;
     EXPECT_NE(emu.platform().FindTopLevelWindow(c.title), 0u) << c.window;
   }
+}
+
+// A batch file that cannot be written (a folder in its place) leaves a start of
+// the emulator itself, its output not captured: nothing to wait for, so the
+// front end hands over at once.
+TEST(Win32Start, WithoutTheBatchFileTheEmulatorStartsItselfAndTheFrontEndHandsOverAtOnce) {
+  test::Win32Emulator emu;
+  ASSERT_TRUE(emu.standIn().Install(test::kRelease11Length));
+  ASSERT_TRUE(QDir().mkdir(emu.folder() + "VexaFE.bat"));
+  emu.settings().Set("Settings", "Close", "1");
+  formMain w(emu.settings(), emu.platform(), Layout::Wide);
+  w.Load();
+  w.show();
+  QTest::mouseClick(w.Command1, Qt::LeftButton);
+  EXPECT_EQ(w.LastLaunchPasses(), 0);
+  EXPECT_FALSE(w.isVisible());
+  ASSERT_TRUE(test::WaitUntil([&] { return emu.standIn().Runs().size() == 1; }, 10000));
+  EXPECT_EQ(emu.standIn().Runs()[0].workingFolder + u'\\', emu.folder());
+  EXPECT_FALSE(QFileInfo::exists(emu.folder() + "output.txt"));
+  EXPECT_TRUE(QFileInfo(emu.folder() + "VexaFE.bat").isDir());
 }
 
 // A program that cannot start says why in the system's words, with nothing

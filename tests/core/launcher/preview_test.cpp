@@ -234,7 +234,9 @@ TEST_F(PreviewTest, AJpegWhoseDeclaredCostItsBytesDoNotBearIsRefusedCheaply) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(LooksLoadable(path), c.looksLoadable) << c.name;
-    EXPECT_LT(clock.elapsed(), 50) << c.name << ": the header check read what it skips";
+    // Skipping takes a few milliseconds; under wine on a busy machine it has
+    // taken 50 ms, hence the room.
+    EXPECT_LT(clock.elapsed(), 150) << c.name << ": the header check read what it skips";
     clock.restart();
     qint64 pixels = -1;
     const QImage image = DecodePreview(path, QSize(40, 30), &pixels);
