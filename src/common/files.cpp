@@ -157,8 +157,9 @@ QString TempPathFor(const QString& target) {
 // killed meanwhile: only names of our own pattern for this target, and only
 // those no program holds and nobody wrote to for a while.
 // "<name>.~<digits>-<digits>.tmp": a copy of `name` this program began to
-// write. (Matched by hand: Qt's regular expressions in threads that end at
-// the same moment crash Qt built with MinGW.)
+// write. (Matched by hand, and the folder read without a name filter, which
+// is a regular expression inside Qt: Qt's regular expressions in threads that
+// end at the same moment crash Qt built with MinGW.)
 bool IsLeftoverOf(const QString& candidate, const QString& name) {
   const QString head = name + QStringLiteral(".~");
   const QLatin1StringView tail(".tmp");
@@ -176,7 +177,7 @@ bool IsLeftoverOf(const QString& candidate, const QString& name) {
 void RemoveLeftovers(const QString& target) {
   const QFileInfo info(target);
   const QDateTime now = QDateTime::currentDateTimeUtc();
-  QDirIterator it(info.absolutePath(), {QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+  QDirIterator it(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
   while (it.hasNext()) {
     const QString path = it.next();
     if (!IsLeftoverOf(it.fileName(), info.fileName())) continue;
