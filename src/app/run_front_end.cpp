@@ -10,6 +10,7 @@
 #include "core/launcher/emulator.h"
 #include "core/launcher/frontend_settings.h"
 #include "core/launcher/single_instance.h"
+#include "platform/console.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 
@@ -28,19 +29,13 @@ namespace vexa {
 
 namespace {
 
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-  std::fflush(stream);
-}
-
 // The emulator folder the settings name, when the emulator is there; else none,
 // said on standard error (the window would say it in a box).
 std::optional<QString> EmulatorFolderOrReport(const SettingsStore& settings, const QString& program) {
   const QString folder = EmulatorFolder(settings, QCoreApplication::applicationDirPath(), PortableSetUp());
   const QString emulator = folder + QStringLiteral("Vexa.exe");
   if (FileExists(emulator)) return folder;
-  Print(stderr, QStringLiteral("%1: %2 does not exist.\n").arg(program, emulator));
+  PrintText(stderr, QStringLiteral("%1: %2 does not exist.\n").arg(program, emulator));
   return std::nullopt;
 }
 
@@ -54,7 +49,7 @@ int ListGames(int argc, char** argv, const QString& program, bool availableOnly)
   const QString& folder = *found;
   const QString emulator = folder + QStringLiteral("Vexa.exe");
   const GameTable table = BuildGameTable(IdentifyRelease(emulator), folder);
-  Print(stdout, CatalogueListing(table, FindRomsFolder(folder), availableOnly));
+  PrintText(stdout, CatalogueListing(table, FindRomsFolder(folder), availableOnly));
   return 0;
 }
 
@@ -65,11 +60,11 @@ int PlayGame(formMain& window, const QString& program, const QString& game) {
   const QList<GameLine> rows = CatalogueLines(window.gameTable(), {}, false);
   const qsizetype row = FindGameRow(rows, game);
   if (row < 0) {
-    Print(stderr, QStringLiteral("%1: no game \"%2\" in the list of release %3.\n").arg(program, game, window.VexaVer));
+    PrintText(stderr, QStringLiteral("%1: no game \"%2\" in the list of release %3.\n").arg(program, game, window.VexaVer));
     return 1;
   }
   const PlayOutcome outcome = window.PlayFromCommandLine(
-      rows[row].entryText, [&program](const QString& text) { Print(stderr, program + QStringLiteral(": ") + text + u'\n'); });
+      rows[row].entryText, [&program](const QString& text) { PrintText(stderr, program + QStringLiteral(": ") + text + u'\n'); });
   if (!outcome.started || outcome.failed) return 1;
   if (outcome.bezelShown || !outcome.ended) return 0;
   // The game plays in a window of its own: wait for its end.
@@ -90,15 +85,16 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const CommandLine line = ParseCommandLine(arguments);
+  if (line.action != CommandLine::Action::Window) UseStartersConsole();
   switch (line.action) {
     case CommandLine::Action::Usage:
-      Print(stderr, program + QStringLiteral(": ") + line.problem + u'\n' + UsageText(program));
+      PrintText(stderr, program + QStringLiteral(": ") + line.problem + u'\n' + UsageText(program));
       return 2;
     case CommandLine::Action::Help:
-      Print(stdout, UsageText(program));
+      PrintText(stdout, UsageText(program));
       return 0;
     case CommandLine::Action::Version:
-      Print(stdout, program + QStringLiteral(" " VEXA_VERSION "\n"));
+      PrintText(stdout, program + QStringLiteral(" " VEXA_VERSION "\n"));
       return 0;
     case CommandLine::Action::List:
       return ListGames(argc, argv, program, line.availableOnly);
@@ -121,7 +117,7 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   std::optional<SingleInstance> instance(std::in_place, program);
   if (!instance->TryAcquire()) {
     if (!play) return 0;
-    Print(stderr, QStringLiteral("%1: %1 is already open; close it first, or start the game there.\n").arg(program));
+    PrintText(stderr, QStringLiteral("%1: %1 is already open; close it first, or start the game there.\n").arg(program));
     return 1;
   }
 

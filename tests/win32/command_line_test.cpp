@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <string>
+
 using namespace vexa;
 
 #ifdef VEXA_FE2_PROGRAM
@@ -78,6 +82,46 @@ QStringList Lines(const QByteArray& bytes) {
   return lines;
 }
 
+// What a console shows after the program ran in it as Windows runs a window
+// program typed at a command prompt: the console is the prompt's, and the
+// program gets no standard handles. This test process takes a new console of
+// its own, starts the program so, and reads the console's screen back once the
+// program has ended; each row's trailing blanks are cut.
+QStringList ShownInConsole(const QString& program, const QString& arguments) {
+  FreeConsole();
+  QStringList rows;
+  if (AllocConsole()) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;  // all three null
+    PROCESS_INFORMATION started = {};
+    std::wstring line = ('"' + program + "\" " + arguments).toStdWString();
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+      WaitForSingleObject(started.hProcess, 60000);
+      TerminateProcess(started.hProcess, 1);
+      CloseHandle(started.hThread);
+      CloseHandle(started.hProcess);
+      const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+      CONSOLE_SCREEN_BUFFER_INFO info = {};
+      if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
+        std::wstring row(static_cast<size_t>(info.dwSize.X), L' ');
+        for (SHORT y = 0; y < info.dwCursorPosition.Y; ++y) {
+          DWORD read = 0;
+          ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &read);
+          QString text = QString::fromWCharArray(row.data(), static_cast<qsizetype>(read));
+          while (text.endsWith(u' ')) text.chop(1);
+          rows << text;
+        }
+      }
+      if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+    }
+    FreeConsole();
+  }
+  AttachConsole(ATTACH_PARENT_PROCESS);
+  return rows;
+}
+
 class Win32CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,6 +155,23 @@ TEST_F(Win32CommandLineTest, ListPrintsTheInstalledReleasesGamesWithCrLfLineEnds
   EXPECT_EQ(Lines(available.out), (QStringList{"1\tStar Gladiator (US 960627)\tstarglad\tyes",
                                                "11\tStreet Fighter EX 2 PLUS (JP 990611)\tsfex2pj\tyes"}));
   EXPECT_TRUE(available.err.isEmpty()) << available.err.toStdString();
+}
+
+// Typed at a command prompt without redirection, the listing and the program's
+// complaints show in the prompt's console, characters the console's code page
+// lacks whole. (Redirected, they go where the redirection says: the tests
+// above.)
+TEST_F(Win32CommandLineTest, AtACommandPromptTheOutputShowsInItsConsole) {
+  // The console shows a tab as blanks.
+  QStringList listed = ShownInConsole(NativeProgram(), "--list --available");
+  for (QString& row : listed) row = row.simplified();
+  EXPECT_EQ(listed.join('\n').toStdString(),
+            "1 Star Gladiator (US 960627) starglad yes\n11 Street Fighter EX 2 PLUS (JP 990611) sfex2pj yes");
+
+  const QString missing = QStringLiteral("C:\\Spiele f\u00fcr J\u00fcrgen \u2605\\");
+  ASSERT_EQ(test::RegAdd("Settings", "AppPath", missing), 0);
+  const QStringList complaint = ShownInConsole(NativeProgram(), "--list");
+  EXPECT_EQ(complaint.join('\n').toStdString(), ("VexaFE2: " + missing + "Vexa.exe does not exist.").toStdString());
 }
 
 // What a batch file learns from %ERRORLEVEL%, and what the program says on
