@@ -13,7 +13,7 @@ namespace vexa {
 #ifdef _WIN32
 namespace {
 
-// A handle the starter gave leads to a file, a pipe or a console.
+// No handle from the starter, or one that leads to no file, pipe or console.
 bool LeadsNowhere(DWORD which) {
   const HANDLE handle = GetStdHandle(which);
   return handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_UNKNOWN;
