@@ -1,5 +1,7 @@
 #include "support/modal.h"
 
+#include "dialogs/bezel/form_bezel.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -38,6 +40,18 @@ void WithModal(const std::function<void()>& action, const std::function<void(QWi
   timer.start();
   action();
   timer.stop();
+}
+
+bool WithBezel(const std::function<void()>& action, const std::function<void(formBezel&)>& inBezel) {
+  bool opened = false;
+  WithModal(action, [&](QWidget* modal) {
+    if (auto* bezel = qobject_cast<formBezel*>(modal)) {
+      opened = true;
+      inBezel(*bezel);
+    }
+    modal->close();
+  });
+  return opened;
 }
 
 }  // namespace vexa::test

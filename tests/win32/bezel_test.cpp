@@ -68,45 +68,40 @@ TEST(Win32Bezel, TakesTheEmulatorsWindowInPlacesItAndGivesItBackOnEsc) {
   bool visibleInside = false;
   bool closedByEsc = false;
   QString notEmbedded;
-  test::WithModal([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); },
-                  [&](QWidget* modal) {
-                    auto* bezel = qobject_cast<formBezel*>(modal);
-                    if (!bezel) {
-                      ADD_FAILURE() << "no bezel";
-                      modal->close();
-                      return;
-                    }
-                    embedded = WaitUntil([&] { return bezel->EmulatorWindow != 0; }, 10000);
-                    if (!embedded) {
-                      const quintptr found = emu.platform().FindTopLevelWindow(QString(kEmulatorWindowTitle11));
-                      notEmbedded = QGuiApplication::platformName() + u' ' +
-                                    QStringLiteral("found=%1 timer=%2 visible=%3 stand-in: %4")
-                                        .arg(found)
-                                        .arg(bezel->Timer1->isActive())
-                                        .arg(bezel->isVisible())
-                                        .arg(emu.standIn().Events("window").join(' '));
-                    }
-                    emulator = reinterpret_cast<HWND>(bezel->EmulatorWindow);
-                    host = reinterpret_cast<HWND>(bezel->Picture1->winId());
-                    if (embedded) {
-                      QTest::qWait(200);
-                      visibleInside = GetAncestor(emulator, GA_PARENT) == host && IsWindowVisible(emulator);
-                      placed640 = PlaceInParent(emulator);
-                      RECT client{};
-                      GetClientRect(host, &client);  // in the screen's pixels, at any scale
-                      host640 = {static_cast<int>(client.right), static_cast<int>(client.bottom)};
-                      bezel->mnuOptions[4]->trigger();  // 1024x768
-                      placed1024 = PlaceInParent(emulator);
-                    }
-                    // The key goes to the bezel when it has the focus, as after a click on it.
-                    bezel->activateWindow();
-                    SetForegroundWindow(reinterpret_cast<HWND>(bezel->winId()));
-                    SetFocus(reinterpret_cast<HWND>(bezel->winId()));
-                    QTest::qWait(100);
-                    PressEscape();
-                    closedByEsc = WaitUntil([&] { return !bezel->isVisible(); }, 5000);
-                    if (!closedByEsc) bezel->close();
-                  });
+  EXPECT_TRUE(test::WithBezel([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); },
+                              [&](formBezel& bezel) {
+                                embedded = WaitUntil([&] { return bezel.EmulatorWindow != 0; }, 10000);
+                                if (!embedded) {
+                                  const quintptr found =
+                                      emu.platform().FindTopLevelWindow(QString(kEmulatorWindowTitle11));
+                                  notEmbedded = QGuiApplication::platformName() + u' ' +
+                                                QStringLiteral("found=%1 timer=%2 visible=%3 stand-in: %4")
+                                                    .arg(found)
+                                                    .arg(bezel.Timer1->isActive())
+                                                    .arg(bezel.isVisible())
+                                                    .arg(emu.standIn().Events("window").join(' '));
+                                }
+                                emulator = reinterpret_cast<HWND>(bezel.EmulatorWindow);
+                                host = reinterpret_cast<HWND>(bezel.Picture1->winId());
+                                if (embedded) {
+                                  QTest::qWait(200);
+                                  visibleInside = GetAncestor(emulator, GA_PARENT) == host && IsWindowVisible(emulator);
+                                  placed640 = PlaceInParent(emulator);
+                                  RECT client{};
+                                  GetClientRect(host, &client);  // in the screen's pixels, at any scale
+                                  host640 = {static_cast<int>(client.right), static_cast<int>(client.bottom)};
+                                  bezel.mnuOptions[4]->trigger();  // 1024x768
+                                  placed1024 = PlaceInParent(emulator);
+                                }
+                                // The key goes to the bezel when it has the focus, as after a click on it.
+                                bezel.activateWindow();
+                                SetForegroundWindow(reinterpret_cast<HWND>(bezel.winId()));
+                                SetFocus(reinterpret_cast<HWND>(bezel.winId()));
+                                QTest::qWait(100);
+                                PressEscape();
+                                closedByEsc = WaitUntil([&] { return !bezel.isVisible(); }, 5000);
+                              }))
+      << "no bezel";
   ASSERT_TRUE(embedded) << notEmbedded.toStdString();
   EXPECT_TRUE(visibleInside);
   EXPECT_EQ(placed640, ExpectedPlace({640, 480}));

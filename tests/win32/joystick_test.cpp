@@ -94,31 +94,24 @@ TEST(Win32Joystick, ThePadsTwoButtonsCloseTheBezelAroundTheGameAndGiveItsWindowB
   bool embedded = false;
   bool closed = false;
   qint64 heldMs = 0;
-  test::WithModal([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); },
-                  [&](QWidget* modal) {
-                    auto* bezel = qobject_cast<formBezel*>(modal);
-                    if (!bezel) {
-                      ADD_FAILURE() << "no bezel";
-                      modal->close();
-                      return;
-                    }
-                    embedded = WaitUntil([&] { return bezel->EmulatorWindow != 0; }, 10000);
-                    // The game has the keyboard inside the bezel; the pad still reaches the bezel.
-                    if (!WaitUntil([&] { return pads.Count() == 1; })) {
-                      ADD_FAILURE() << "the bezel reads no joystick";
-                      bezel->close();
-                      return;
-                    }
-                    pad.Button(5, true);
-                    pad.Button(7, true);
-                    QElapsedTimer held;
-                    held.start();
-                    closed = WaitUntil([&] { return !bezel->isVisible(); }, 5000);
-                    heldMs = held.elapsed();
-                    pad.Button(5, false);
-                    pad.Button(7, false);
-                    if (!closed) bezel->close();
-                  });
+  EXPECT_TRUE(test::WithBezel([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); },
+                              [&](formBezel& bezel) {
+                                embedded = WaitUntil([&] { return bezel.EmulatorWindow != 0; }, 10000);
+                                // The game has the keyboard inside the bezel; the pad still reaches the bezel.
+                                if (!WaitUntil([&] { return pads.Count() == 1; })) {
+                                  ADD_FAILURE() << "the bezel reads no joystick";
+                                  return;
+                                }
+                                pad.Button(5, true);
+                                pad.Button(7, true);
+                                QElapsedTimer held;
+                                held.start();
+                                closed = WaitUntil([&] { return !bezel.isVisible(); }, 5000);
+                                heldMs = held.elapsed();
+                                pad.Button(5, false);
+                                pad.Button(7, false);
+                              }))
+      << "no bezel";
   ASSERT_TRUE(embedded);
   EXPECT_TRUE(closed);
   EXPECT_GE(heldMs, 900) << "closed before the buttons were held for a second";

@@ -182,15 +182,7 @@ class X11BezelTest : public test::X11EmulatorTest {
     w.UseBezel = 1;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    bool opened = false;
-    test::WithModal([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); },
-                    [&](QWidget* modal) {
-                      auto* bezel = qobject_cast<formBezel*>(modal);
-                      opened = bezel != nullptr;
-                      if (bezel) inBezel(*bezel);
-                      modal->close();  // in case the test stopped early
-                    });
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(test::WithBezel([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); }, inBezel));
     if (passes) *passes = w.LastLaunchPasses();
   }
 

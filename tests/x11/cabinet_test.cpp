@@ -54,15 +54,12 @@ TEST_F(X11CabinetTest, AGamePlayedInTheBezelGivesTheCabinetBackInFrontWithKeysAn
   ASSERT_EQ(row, 2);
 
   bool framed = false;
-  test::WithModal([&] { QTest::keyClick(cabinet, Qt::Key_Return); },
-                  [&](QWidget* modal) {
-                    auto* bezel = qobject_cast<formBezel*>(modal);
-                    ASSERT_NE(bezel, nullptr);
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return bezel->EmulatorWindow != 0; }, 10000));
-                    framed = true;
-                    QTest::keyClick(bezel, Qt::Key_Escape);
-                    modal->close();
-                  });
+  EXPECT_TRUE(test::WithBezel([&] { QTest::keyClick(cabinet, Qt::Key_Return); },
+                              [&](formBezel& bezel) {
+                                ASSERT_TRUE(QTest::qWaitFor([&] { return bezel.EmulatorWindow != 0; }, 10000));
+                                framed = true;
+                                QTest::keyClick(&bezel, Qt::Key_Escape);
+                              }));
   EXPECT_TRUE(framed);
   ASSERT_EQ(standIn.Runs().size(), 1);
   EXPECT_EQ(standIn.Runs().at(0).arguments.value(0), "3");

@@ -404,19 +404,14 @@ TEST_F(PlayInBezelTest, PlayOpensTheBezelModallyWithTheCaptionAndThePreview) {
   QString caption;
   QSize background;
   bool modal = false;
-  test::WithModal([&] { main->Command1->click(); },
-                  [&](QWidget* w) {
-                    auto* bezel = qobject_cast<formBezel*>(w);
-                    if (!bezel) {
-                      ADD_FAILURE() << "no bezel";
-                      w->close();
-                      return;
-                    }
-                    modal = bezel->isModal();
-                    caption = bezel->windowTitle();
-                    background = bezel->Image1->pixmap().size();
-                    QTest::keyClick(bezel, Qt::Key_Escape);
-                  });
+  EXPECT_TRUE(test::WithBezel([&] { main->Command1->click(); },
+                              [&](formBezel& bezel) {
+                                modal = bezel.isModal();
+                                caption = bezel.windowTitle();
+                                background = bezel.Image1->pixmap().size();
+                                QTest::keyClick(&bezel, Qt::Key_Escape);
+                              }))
+      << "no bezel";
   EXPECT_TRUE(modal);
   EXPECT_EQ(caption, "VeXa - " + entry.mid(entry.indexOf(' ') + 1));
   EXPECT_EQ(background, QSize(40, 30));
