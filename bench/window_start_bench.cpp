@@ -129,6 +129,7 @@ struct Program {
   const char* path;
   std::vector<std::string> env;  // for the current case
   std::vector<double> ms;
+  std::vector<double> cpuMs;  // CPU time of all its threads until mapped
 };
 
 class Display {
@@ -206,9 +207,23 @@ class Display {
   xcb_atom_t deleteAtom_ = 0;
 };
 
-// One start: the milliseconds from the spawn to the window mapped. The program
-// is then closed and waited for.
-double StartOnce(Display& display, Program& program) {
+// The CPU time that all threads of `pid` have run so far, in milliseconds
+// (the scheduler's own count, in nanoseconds): unlike the time to the window,
+// it hardly moves when other programs load the machine.
+double CpuMs(pid_t pid) {
+  double ns = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    double run = 0;
+    if (in >> run) ns += run;
+  }
+  return ns / 1e6;
+}
+
+// One start: the milliseconds from the spawn to the window mapped, and the CPU
+// time spent until then. The program is then closed and waited for.
+std::pair<double, double> StartOnce(Display& display, Program& program) {
   std::vector<char*> envp;
   for (std::string& e : program.env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -224,6 +239,7 @@ double StartOnce(Display& display, Program& program) {
   if (error != 0) Fail(std::string("cannot start ") + program.path);
   const std::optional<xcb_window_t> window = display.WaitForMap(pid, begin + kMapTimeout);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  const double cpu = CpuMs(pid);
   if (!window) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -240,7 +256,7 @@ double StartOnce(Display& display, Program& program) {
     }
     usleep(2000);
   }
-  return ms;
+  return {ms, cpu};
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -273,7 +289,10 @@ std::vector<std::pair<std::string, std::string>> MakeUser(const fs::path& root, 
 }
 
 void RunCase(Display& display, std::vector<Program>& programs, int runs, const std::string& title) {
-  for (Program& p : programs) p.ms.clear();
+  for (Program& p : programs) {
+    p.ms.clear();
+    p.cpuMs.clear();
+  }
   // Not counted: the first start writes the settings of the release it found,
   // and fills the file cache.
   for (int warm = 0; warm < 2; ++warm) {
@@ -282,7 +301,9 @@ void RunCase(Display& display, std::vector<Program>& programs, int runs, const s
   for (int round = 0; round < runs; ++round) {
     for (std::size_t i = 0; i < programs.size(); ++i) {
       Program& p = programs[(i + static_cast<std::size_t>(round)) % programs.size()];
-      p.ms.push_back(StartOnce(display, p));
+      const auto [ms, cpu] = StartOnce(display, p);
+      p.ms.push_back(ms);
+      p.cpuMs.push_back(cpu);
     }
   }
   const double bare = Percentile(programs[0].ms, 0.5);
@@ -292,6 +313,14 @@ void RunCase(Display& display, std::vector<Program>& programs, int runs, const s
                 Percentile(p.ms, 0.5), Percentile(p.ms, 0.25), Percentile(p.ms, 0.75), Percentile(p.ms, 0),
                 Percentile(p.ms, 1));
     if (&p != &programs[0]) std::printf("  ratio %.2f", Percentile(p.ms, 0.5) / bare);
+    std::printf("\n");
+  }
+  const double bareCpu = Percentile(programs[0].cpuMs, 0.5);
+  std::printf("  CPU time of all threads until mapped (little moved by other load):\n");
+  for (const Program& p : programs) {
+    std::printf("  %-12s median %6.1f ms  (min %6.1f, max %6.1f)", p.name, Percentile(p.cpuMs, 0.5),
+                Percentile(p.cpuMs, 0), Percentile(p.cpuMs, 1));
+    if (&p != &programs[0]) std::printf("  ratio %.2f", Percentile(p.cpuMs, 0.5) / bareCpu);
     std::printf("\n");
   }
   std::fflush(stdout);
