@@ -85,6 +85,20 @@ QByteArray ReadFileBytes(const QString& path) {
   return bytes;
 }
 
+ReadOutcome ReadExistingFile(const QString& path, QByteArray* bytes) {
+  switch (ReadRegularFile(path, bytes)) {
+    case FileRead::Done:
+      return {bytes->isEmpty() ? ReadOutcome::Absent : ReadOutcome::Read};
+    case FileRead::Missing:
+      return {ReadOutcome::Absent};
+    case FileRead::Folder:
+    case FileRead::NotRegularFile:
+    case FileRead::Failed:
+      break;
+  }
+  return {ReadOutcome::Unreadable};
+}
+
 WriterHold WriterHoldOn(const QString& path) {
 #ifdef _WIN32
   // A writer's handle shares no writing: one that would share none fails beside it.

@@ -40,6 +40,20 @@ FileRead ReadRegularFile(const QString& path, QByteArray* bytes);
 // cannot be read.
 QByteArray ReadFileBytes(const QString& path);
 
+// What reading a file that may be absent found; true when it was read.
+// Absent: nothing is at the path, or the file is empty (FileExists is false).
+// Unreadable: something is there that cannot be read: a folder, a fifo or
+// device, a file the system will not open or read for us.
+struct ReadOutcome {
+  enum Kind { Read, Absent, Unreadable };
+  Kind kind = Absent;
+  explicit operator bool() const { return kind == Read; }
+};
+
+// Reads all bytes of the file into `bytes` when it exists (FileExists); they
+// are empty otherwise.
+ReadOutcome ReadExistingFile(const QString& path, QByteArray* bytes);
+
 // Whether a program holds the file while it writes it: the hold an atomic write
 // keeps on its new file, and QLockFile on its lock file (Unix: flock, or a POSIX
 // lock on a network file system; Windows: a handle that shares no writing).

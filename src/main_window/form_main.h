@@ -271,8 +271,12 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   void ConnectPlay();
   // The menus' and the Setup button's triggers (form_main_commands.cpp).
   void ConnectCommands();
-  // The output read by the last pass; tells whether a close was asked for meanwhile.
-  OutputSummary WaitForSignsOfLife(bool* closeRequested);
+  // The emulator's windows (either title) there now.
+  QList<quintptr> EmulatorWindows();
+  // The wait after a start, for output or for an emulator window not among
+  // `earlier` (those there before the start). The output read by the last
+  // pass; tells whether a close was asked for meanwhile.
+  OutputSummary WaitForSignsOfLife(const QList<quintptr>& earlier, bool* closeRequested);
   // Starts the emulator (or the trainer); a failure is reported with the system's reason.
   Started StartProgram(const EmulatorStart& start);
   PlayOutcome PlayEntry(const QString& entry);

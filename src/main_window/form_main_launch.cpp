@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vexa {
 
 namespace {
@@ -173,6 +175,8 @@ PlayOutcome formMain::PlayEntry(const QString& entry) {
   start.workingFolder = AppPath;
   start.batchText = BatchFileBytes(emulatorPath_, plan);
   start.outputFile = outputPath;
+  // A window of an earlier game, still open, is no sign that this one started.
+  const QList<quintptr> earlier = EmulatorWindows();
   // Nothing runs: neither wait nor hand over for a game that did not start.
   const Started started = StartProgram(start);
   if (!started) return outcome;
@@ -183,7 +187,7 @@ PlayOutcome formMain::PlayEntry(const QString& entry) {
   // With no output to watch, hand over at once.
   bool closeRequested = false;
   if (started.outputCaptured) {
-    const OutputSummary output = WaitForSignsOfLife(&closeRequested);
+    const OutputSummary output = WaitForSignsOfLife(earlier, &closeRequested);
     if (output.reportsError) {
       const ErrorReport report = ReportOfOutput(output);
       Report(windowTitle(), report.text, report.details);
@@ -209,15 +213,22 @@ PlayOutcome formMain::PlayEntry(const QString& entry) {
   return outcome;
 }
 
-OutputSummary formMain::WaitForSignsOfLife(bool* closeRequested) {
+QList<quintptr> formMain::EmulatorWindows() {
+  return platform_.TopLevelWindows(QString(kEmulatorWindowTitle09)) +
+         platform_.TopLevelWindows(QString(kEmulatorWindowTitle11));
+}
+
+OutputSummary formMain::WaitForSignsOfLife(const QList<quintptr>& earlier, bool* closeRequested) {
   const QString outputPath = AppPath + QStringLiteral("output.txt");
   // Busy over every window of the front end until the wait is over, however it ends.
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
   const InputBlocker blocker(playWindow_, closeRequested);
-  const auto windowOpen = [this] {
-    return platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle09)) != 0 ||
-           platform_.FindTopLevelWindow(QString(kEmulatorWindowTitle11)) != 0;
+  // New rather than owned by the started process: on Windows that process is
+  // the command interpreter, which starts the emulator.
+  const auto windowOpen = [this, &earlier] {
+    const QList<quintptr> now = EmulatorWindows();
+    return std::any_of(now.begin(), now.end(), [&earlier](quintptr window) { return !earlier.contains(window); });
   };
   // The emulator's window ends the pass in which it shows, as soon as the
   // window system tells of it; the passes remain for the output, and for
@@ -230,7 +241,7 @@ OutputSummary formMain::WaitForSignsOfLife(bool* closeRequested) {
       pass->quit();
     }
   });
-  // One already there (a quick start) needs no pass of its own.
+  // A new one already there (a quick start) needs no pass of its own.
   if (watch) windowSeen = windowOpen();
   const WaitOutcome outcome = WaitForEmulator(
       [this, &pass, &windowSeen] {

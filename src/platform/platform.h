@@ -8,6 +8,7 @@
 // without a display.
 
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,11 @@ class Platform {
   // earlier game) counts only while it is minimised or on its way into the
   // bezel, never as a window just shown.
   virtual quintptr FindTopLevelWindow(const QString& title) = 0;
+
+  // Every window that FindTopLevelWindow chooses among for `title`, in no
+  // particular order: those there before a start tell a window the start
+  // opened from one left open by an earlier game.
+  virtual QList<quintptr> TopLevelWindows(const QString& title) = 0;
 
   // Calls `changed` on the window thread, soon after top-level windows may
   // have come, gone, been shown or retitled, for as long as the returned watch
@@ -175,6 +181,7 @@ QByteArray PreferredQtPlatform(const std::function<QByteArray(const char*)>& env
 class NullPlatform : public Platform {
  public:
   quintptr FindTopLevelWindow(const QString& title) override;
+  QList<quintptr> TopLevelWindows(const QString& title) override;
   bool ShellOpen(const QString& target) override;
   Started StartEmulator(const EmulatorStart& start, QString* error = nullptr) override;
   EmbeddedFrame EmbeddedWindowFrame() override;

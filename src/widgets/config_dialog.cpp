@@ -57,4 +57,10 @@ bool SaveConfigFile(QWidget* dialog, const DialogContext& context, ConfigFile fi
   return true;
 }
 
+void SayFileUnread(QWidget* dialog, const QString& path) {
+  QMessageBox::information(dialog, QString(kProgramTitle),
+                           QStringLiteral("The file '%1' could not be read, so the settings shown are not its own.")
+                               .arg(path));
+}
+
 }  // namespace vexa

@@ -4,6 +4,7 @@
 // main file followed by the per-game copy, and the one sequence of opening,
 // Accept and Cancel that they all run.
 
+#include "common/files.h"
 #include "core/launcher/config_set.h"
 #include "widgets/dialog_context.h"
 #include "widgets/dialog_controls.h"
@@ -12,8 +13,10 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -37,6 +40,9 @@ QString ConfigFileToRead(const DialogContext& context, ConfigFile file);
 bool SaveConfigFile(QWidget* dialog, const DialogContext& context, ConfigFile file,
                     const std::function<bool(const QString& path, QString* error)>& save, bool silent = false);
 
+// A message box over `dialog` that says the file at `path` could not be read.
+void SayFileUnread(QWidget* dialog, const QString& path);
+
 // A dialog that edits one configuration file through a record. The dialog
 // builds its controls, fills `fields_` (or overrides Settings and
 // ShowSettings), then calls Open() last in its constructor; opening, Accept
@@ -45,8 +51,9 @@ bool SaveConfigFile(QWidget* dialog, const DialogContext& context, ConfigFile fi
 template <class Dialog, class Record>
 class ConfigDialog : public QDialog {
  public:
-  // The file reader: fills the record from the file; false when there is none to read.
-  using Reader = bool (*)(const QString& path, Record& record);
+  // The file reader: fills the record from the file; false when there is none
+  // to read, or it could not be read.
+  using Reader = ReadOutcome (*)(const QString& path, Record& record);
 
   // Opens the dialog modally over `context.Owner` and discards it on closing.
   // `more` goes to the dialog's constructor after the context.
@@ -88,13 +95,26 @@ class ConfigDialog : public QDialog {
   // The opening, run last in the dialog's constructor: the dialog's first
   // steps; the file that applies to the selected game, read over
   // RecordToReadOver() and shown (without a file nothing is shown); the
-  // dialog's last steps; then the window set up over its owner.
+  // dialog's last steps; then the window set up over its owner. A file there
+  // that could not be read is said once the dialog shows.
   void Open() {
     PrepareOpening();
     Record record = RecordToReadOver();
-    if (read_(ConfigFileToRead(context_, file_), record)) ShowSettings(record);
+    const QString path = ConfigFileToRead(context_, file_);
+    const ReadOutcome read = read_(path, record);
+    if (read) ShowSettings(record);
+    if (read.kind == ReadOutcome::Unreadable) unreadFile_ = path;
     FinishOpening();
     SetUpConfigDialog(this, parentWidget(), context_.Icon);
+  }
+
+  // Over the dialog once it is on the screen, so that Accept, which would
+  // write over the file, is the user's informed choice. A dialog never shown
+  // (the start-up's rewrite) says nothing.
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    if (unreadFile_.isEmpty()) return;
+    QTimer::singleShot(0, this, [this, path = std::exchange(unreadFile_, {})] { SayFileUnread(this, path); });
   }
 
   // The dialog's Accept and Cancel buttons; Cancel closes and changes nothing.
@@ -121,6 +141,7 @@ class ConfigDialog : public QDialog {
 
   const ConfigFile file_;
   const Reader read_;
+  QString unreadFile_;  // to be said when the dialog shows
 };
 
 }  // namespace vexa

@@ -93,6 +93,39 @@ TEST(Files, ReadsNoFileThatIsNotARegularFile) {
   EXPECT_TRUE(ReadFileBytes(env.appPath()).isEmpty());
 }
 
+// A configuration file that is there but cannot be read counts as unread, and
+// unlike a missing one says so.
+TEST(Files, AnExistingFileIsReadAndWhatIsThereUnreadSaysSo) {
+  test::TempEnv env;
+  env.write("plain", "abc");
+  struct Case {
+    const char* what;
+    QString path;  // empty: the system offers no such thing
+    ReadOutcome::Kind kind;
+  };
+  ASSERT_TRUE(QFile::link(env.appPath() + "loop2", env.appPath() + "loop1"));
+  ASSERT_TRUE(QFile::link(env.appPath() + "loop1", env.appPath() + "loop2"));
+  const Case cases[] = {
+      {"a file", env.appPath() + "plain", ReadOutcome::Read},
+      {"nothing there", env.appPath() + "missing", ReadOutcome::Absent},
+      {"an empty file", env.write("empty", ""), ReadOutcome::Absent},
+      {"a path through a file", env.appPath() + "plain/x.cfg", ReadOutcome::Absent},
+      {"a folder", env.appPath(), ReadOutcome::Unreadable},
+      {"a fifo", MakeFifo(env.appPath() + "fifo"), ReadOutcome::Unreadable},
+      {"links that loop", env.appPath() + "loop1", ReadOutcome::Unreadable},
+      {"a file the system will not read", env.writeUnreadable("unreadable"), ReadOutcome::Unreadable},
+  };
+  for (const Case& c : cases) {
+    if (c.path.isEmpty()) continue;
+    SCOPED_TRACE(c.what);
+    QByteArray bytes = "left over";
+    const ReadOutcome read = ReadExistingFile(c.path, &bytes);
+    EXPECT_EQ(read.kind, c.kind);
+    EXPECT_EQ(static_cast<bool>(read), c.kind == ReadOutcome::Read);
+    EXPECT_EQ(bytes, c.kind == ReadOutcome::Read ? "abc" : "");
+  }
+}
+
 TEST(Files, WritesThroughALinkToARegularFileOnly) {
   test::TempEnv env;
   env.write("real.cfg", "old");

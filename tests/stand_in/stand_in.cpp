@@ -6,7 +6,8 @@
 // Told what to do by the environment:
 //   VEXA_STAND_IN_RECORD           a file to which each start appends one JSON line:
 //                                  {"pid": ..., "cwd": "...", "args": [...]}
-//   VEXA_STAND_IN_OUTPUT           text written to standard output at once
+//   VEXA_STAND_IN_OUTPUT           text written to standard output at once, or
+//   VEXA_STAND_IN_OUTPUT_DELAY_MS  ... this many milliseconds after the start
 //   VEXA_STAND_IN_FILLER_BYTES     ... followed by this many bytes of filler lines
 //   VEXA_STAND_IN_OUTPUT_END       ... followed by this text
 //   VEXA_STAND_IN_WINDOW_TITLE     open a top-level window with this title ...
@@ -24,6 +25,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   Record(argc, argv);
+  QThread::msleep(static_cast<unsigned long>(qBound(qint64{0}, EnvNumber("VEXA_STAND_IN_OUTPUT_DELAY_MS", 0), qint64{60000})));
   Write(qgetenv("VEXA_STAND_IN_OUTPUT"));
   WriteFiller(EnvNumber("VEXA_STAND_IN_FILLER_BYTES", 0));
   Write(qgetenv("VEXA_STAND_IN_OUTPUT_END"));

@@ -60,6 +60,8 @@ class StandIn {
 
   // What the next starts print on standard output.
   void SetOutput(const QByteArray& text) const { qputenv("VEXA_STAND_IN_OUTPUT", text); }
+  // ... this long after their start.
+  void SetOutputDelay(qint64 ms) const { qputenv("VEXA_STAND_IN_OUTPUT_DELAY_MS", QByteArray::number(ms)); }
   // ... then `bytes` of filler lines and `end`.
   void SetFiller(qint64 bytes, const QByteArray& end) const {
     qputenv("VEXA_STAND_IN_FILLER_BYTES", QByteArray::number(bytes));
@@ -130,7 +132,7 @@ class StandIn {
   QString KeysPath() const { return dir_.filePath(QStringLiteral("keys.txt")); }
 
   static void Reset() {
-    for (const char* name : {"VEXA_STAND_IN_RECORD", "VEXA_STAND_IN_KEYS", "VEXA_STAND_IN_OUTPUT", "VEXA_STAND_IN_FILLER_BYTES",
+    for (const char* name : {"VEXA_STAND_IN_RECORD", "VEXA_STAND_IN_KEYS", "VEXA_STAND_IN_OUTPUT", "VEXA_STAND_IN_OUTPUT_DELAY_MS", "VEXA_STAND_IN_FILLER_BYTES",
                              "VEXA_STAND_IN_OUTPUT_END", "VEXA_STAND_IN_WINDOW_TITLE",
                              "VEXA_STAND_IN_WINDOW_DELAY_MS", "VEXA_STAND_IN_WINDOW_AT_MS", "VEXA_STAND_IN_LIFETIME_MS"}) {
       qunsetenv(name);

@@ -48,6 +48,24 @@ void TempEnv::mkdir(const QString& relativePath) const {
   QDir().mkpath(appPath() + relativePath);
 }
 
+QString TempEnv::writeUnreadable(const QString& relativePath) const {
+  const QString path = write(relativePath, "unreadable\r\n");
+  const auto unreadable = [&path] {
+    QFile file(path);
+    return FileExists(path) && !file.open(QIODevice::ReadOnly);
+  };
+  QFile::setPermissions(path, {});
+  if (unreadable()) return path;
+  QFile::remove(path);
+  // Write-only attributes of the platform bus, wherever sysfs is mounted; only
+  // ever opened for reading here, which fails whoever asks.
+  for (const char* attribute : {"/sys/bus/platform/uevent", "/sys/bus/platform/drivers_probe"}) {
+    if (QFile::link(QString::fromLatin1(attribute), path) && unreadable()) return path;
+    QFile::remove(path);
+  }
+  return {};
+}
+
 void WriteAll(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);

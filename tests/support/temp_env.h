@@ -25,6 +25,11 @@ class TempEnv {
   QByteArray read(const QString& relativePath) const;
   bool exists(const QString& relativePath) const;
   void mkdir(const QString& relativePath) const;
+  // Puts there a file that FileExists sees but this program cannot read: one
+  // without read permission, or, where that stops nobody (root), a link to a
+  // kernel attribute that can only be written. Its path; empty when the system
+  // offers neither (the test then skips).
+  QString writeUnreadable(const QString& relativePath) const;
 
   SettingsStore& settings() { return *settings_; }
   QString settingsPath() const;

@@ -8,9 +8,11 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,11 @@ struct Note {
   QString text;
 };
 
-bool ReadNote(const QString& path, Note& note) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  note.text = QString::fromUtf8(file.readAll());
-  return true;
+ReadOutcome ReadNote(const QString& path, Note& note) {
+  QByteArray bytes;
+  const ReadOutcome read = ReadExistingFile(path, &bytes);
+  if (read) note.text = QString::fromUtf8(bytes);
+  return read;
 }
 
 using Log = std::vector<std::string>;
@@ -93,6 +95,40 @@ TEST(ConfigDialogTest, OpeningReadsTheFileOverThePreparedControlsAndShowsItOnlyW
   NoteDialog d(InFolder(env));
   EXPECT_EQ(d.log, (Log{"prepare", "show from the file", "finish"}));
   EXPECT_EQ(d.box->text(), "from the file");
+}
+
+TEST(ConfigDialogTest, AFileThatCannotBeReadIsSaidOnceWhenTheDialogShows) {
+  struct Case {
+    const char* what;
+    std::function<void(const test::TempEnv&)> place;
+    bool said;
+  };
+  const Case cases[] = {
+      {"nothing there", [](const test::TempEnv&) {}, false},
+      {"a file", [](const test::TempEnv& env) { env.write("renderer.cfg", "from the file"); }, false},
+      {"a folder", [](const test::TempEnv& env) { env.mkdir("renderer.cfg"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempEnv env;
+    c.place(env);
+    NoteDialog d(InFolder(env));
+    const auto seen = test::CloseMessageBoxes([&] {
+      QTest::qWait(50);  // never shown, as the start-up's rewrite: nothing said
+      d.show();
+      QTest::qWait(50);
+      d.hide();
+      d.show();
+      QTest::qWait(50);
+    });
+    ASSERT_EQ(seen.size(), c.said ? 1u : 0u);
+    if (!c.said) continue;
+    EXPECT_EQ(seen[0].title, "VeXa Front End");
+    EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+    EXPECT_EQ(seen[0].text,
+              "The file '" + env.appPath() + "renderer.cfg' could not be read, so the settings shown are not its own.");
+    EXPECT_EQ(d.box->text(), "designed and prepared") << "nothing read";
+  }
 }
 
 TEST(ConfigDialogTest, AcceptWritesTheTakenRecordThenRunsTheLastStepsAndCloses) {

@@ -1,9 +1,11 @@
 // The wait after a start against a real X server: the emulator's window,
-// found by its exact title, ends the wait at the next pass.
+// found by its exact title, ends the wait at the next pass; a window of an
+// earlier game, still open, does not.
 #include "core/launcher/emulator.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "stand_in/stand_in_control.h"
+#include "support/modal.h"
 #include "support/temp_env.h"
 #include "x11/x11_fixture.h"
 
@@ -62,6 +64,51 @@ TEST_F(X11WaitTest, TheWindowEndsTheWaitAsItShowsNotAtTheEndOfAPass) {
   EXPECT_GE(endedAfterAppearing, 0);
   EXPECT_LT(endedAfterAppearing, 3000) << "the window system told of the window";
   EXPECT_EQ(w.LastLaunchPasses(), 1);
+}
+
+// An earlier game's window, still open, tells nothing of the new start: its
+// error output is still read, and only a window the new start opens ends the wait.
+class X11WaitBesideAnEarlierGameTest : public X11WaitTest {
+ protected:
+  // Plays a game whose window stays open, as a game left running does.
+  void PlayAnEarlierGame(formMain& w) {
+    standIn.SetWindow(QString(kEmulatorWindowTitle11), 0);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_TRUE(platform->FindTopLevelWindow(QString(kEmulatorWindowTitle11)));
+    standIn.SetWindow(QString(), 0);
+  }
+};
+
+TEST_F(X11WaitBesideAnEarlierGameTest, TheNewStartsErrorIsShown) {
+  formMain w(env.settings(), *platform, Layout::Wide);
+  w.Load();
+  w.SetLaunchPassLength(kPassMs);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  PlayAnEarlierGame(w);
+  // The emulator prints its error some time after it started.
+  standIn.SetOutput("ERROR: rom set not found\n");
+  standIn.SetOutputDelay(kPassMs * 3 / 2);
+  const auto seen = test::CloseMessageBoxes([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); });
+  ASSERT_EQ(seen.size(), 1u) << "after " << w.LastLaunchPasses() << " passes";
+  EXPECT_EQ(seen[0].text, "ERROR: rom set not found\n");
+  EXPECT_GE(w.LastLaunchPasses(), 2);
+}
+
+TEST_F(X11WaitBesideAnEarlierGameTest, TheNewStartsWindowEndsTheWait) {
+  formMain w(env.settings(), *platform, Layout::Wide);
+  w.Load();
+  w.SetLaunchPassLength(kPassMs);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  PlayAnEarlierGame(w);
+  const QDateTime appears = QDateTime::currentDateTime().addMSecs(kPassMs * 7 / 2);
+  standIn.SetWindowAt(QString(kEmulatorWindowTitle11), appears);
+  QTest::mouseClick(w.Command1, Qt::LeftButton);
+  const qint64 endedAfterAppearing = appears.msecsTo(QDateTime::currentDateTime());
+  EXPECT_GE(endedAfterAppearing, 0) << "the earlier game's window ended the wait";
+  EXPECT_LT(endedAfterAppearing, kPassMs + kPassMs / 2);
+  EXPECT_LT(w.LastLaunchPasses(), 11);
 }
 
 TEST_F(X11WaitTest, AWindowWithAnotherTitleDoesNotEndTheWait) {

@@ -225,10 +225,11 @@ void ReadControllerSettings(const QByteArray& bytes, ControllerSettings& s) {
   Reader(s).read(SplitLines(DecodeText(bytes, &s.Encoding)));
 }
 
-bool ReadControllerSettingsFile(const QString& path, ControllerSettings& s) {
-  if (!FileExists(path)) return false;
-  ReadControllerSettings(ReadFileBytes(path), s);
-  return true;
+ReadOutcome ReadControllerSettingsFile(const QString& path, ControllerSettings& s) {
+  QByteArray bytes;
+  const ReadOutcome read = ReadExistingFile(path, &bytes);
+  if (read) ReadControllerSettings(bytes, s);
+  return read;
 }
 
 QByteArray WriteControllerSettings(const ControllerSettings& s, const PlayerKeys& currentPlayerKeys,

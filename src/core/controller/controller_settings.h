@@ -3,6 +3,7 @@
 // the record the controller dialog edits, its reader, and its two formats
 // (sectioned "key=value" and positional, one value a line for one player).
 
+#include "common/files.h"
 #include "common/text.h"
 #include "core/controller/key_list.h"
 
@@ -79,8 +80,9 @@ QString DefinitionLineEndingCombos(const QString& combosText);
 // lines it cannot use are skipped.
 void ReadControllerSettings(const QByteArray& bytes, ControllerSettings& s);
 
-// Reads the file only when it exists and is not empty; returns whether it did.
-bool ReadControllerSettingsFile(const QString& path, ControllerSettings& s);
+// Reads the file only when it exists and is not empty; says whether it read
+// it, and when not, whether something was there that could not be read.
+ReadOutcome ReadControllerSettingsFile(const QString& path, ControllerSettings& s);
 
 // The whole file. `currentPlayerKeys` are the keys the dialog shows; only the
 // positional format (KeyValueFormat off) writes them. `pluginDate` is

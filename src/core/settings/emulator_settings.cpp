@@ -84,12 +84,11 @@ void ReadEmulatorSettings(const QByteArray& bytes, EmulatorSettings& s) {
   }
 }
 
-bool ReadEmulatorSettingsFile(const QString& path, EmulatorSettings& s) {
-  if (!FileExists(path)) return false;
-  const QByteArray bytes = ReadFileBytes(path);
-  if (bytes.isEmpty()) return false;
-  ReadEmulatorSettings(bytes, s);
-  return true;
+ReadOutcome ReadEmulatorSettingsFile(const QString& path, EmulatorSettings& s) {
+  QByteArray bytes;
+  const ReadOutcome read = ReadExistingFile(path, &bytes);
+  if (read) ReadEmulatorSettings(bytes, s);
+  return read;
 }
 
 QByteArray WriteEmulatorSettings(const EmulatorSettings& s, const QString& vexaVer, const QDateTime& now) {

@@ -2,6 +2,7 @@
 // The emulator's general settings ("vexa.cfg"): the record the setup dialog
 // shows, the values that stand without a file, and the file's reader and writer.
 
+#include "common/files.h"
 #include "common/text.h"
 
 #include <QByteArray>
@@ -48,8 +49,9 @@ EmulatorSettings DefaultEmulatorSettings(const QString& appPath, const QString& 
 // Every key is read whatever the release.
 void ReadEmulatorSettings(const QByteArray& bytes, EmulatorSettings& s);
 
-// Reads the file only when it exists and is not empty; returns whether it read.
-bool ReadEmulatorSettingsFile(const QString& path, EmulatorSettings& s);
+// Reads the file only when it exists and is not empty; says whether it read
+// it, and when not, whether something was there that could not be read.
+ReadOutcome ReadEmulatorSettingsFile(const QString& path, EmulatorSettings& s);
 
 // The whole file, CR LF line ends, with the line set of the release `vexaVer`.
 QByteArray WriteEmulatorSettings(const EmulatorSettings& s, const QString& vexaVer, const QDateTime& now);

@@ -114,12 +114,11 @@ void ReadGlideRendererSettings(const QByteArray& bytes, GlideRendererSettings& s
   }
 }
 
-bool ReadGlideRendererSettingsFile(const QString& path, GlideRendererSettings& s) {
-  if (!FileExists(path)) return false;
-  const QByteArray bytes = ReadFileBytes(path);
-  if (bytes.isEmpty()) return false;  // could not be opened after all
-  ReadGlideRendererSettings(bytes, s);
-  return true;
+ReadOutcome ReadGlideRendererSettingsFile(const QString& path, GlideRendererSettings& s) {
+  QByteArray bytes;
+  const ReadOutcome read = ReadExistingFile(path, &bytes);
+  if (read) ReadGlideRendererSettings(bytes, s);
+  return read;
 }
 
 QByteArray WriteGlideRendererSettings(const GlideRendererSettings& s, const QDateTime& now) {

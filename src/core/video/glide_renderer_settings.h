@@ -2,6 +2,7 @@
 // The Glide renderer plug-in's settings and their file, "glide_renderer.cfg":
 // key, tabs up to the 25th column, "= ", value; key codes as "0x" + hex.
 
+#include "common/files.h"
 #include "common/text.h"
 
 #include <QByteArray>
@@ -53,8 +54,9 @@ const QStringList& GlideResolutionSizes();
 // Never fails: unknown keys and unusable values are skipped.
 void ReadGlideRendererSettings(const QByteArray& bytes, GlideRendererSettings& s);
 
-// Reads the file when it exists and is not empty; returns whether it was read.
-bool ReadGlideRendererSettingsFile(const QString& path, GlideRendererSettings& s);
+// Reads the file only when it exists and is not empty; says whether it read
+// it, and when not, whether something was there that could not be read.
+ReadOutcome ReadGlideRendererSettingsFile(const QString& path, GlideRendererSettings& s);
 
 // The whole file, CR LF line ends, with a header dated `now` (short date format).
 QByteArray WriteGlideRendererSettings(const GlideRendererSettings& s, const QDateTime& now);

@@ -90,12 +90,11 @@ void ReadRendererSettings(const QByteArray& bytes, RendererSettings& s) {
   }
 }
 
-bool ReadRendererSettingsFile(const QString& path, RendererSettings& s) {
-  if (!FileExists(path)) return false;
-  const QByteArray bytes = ReadFileBytes(path);
-  if (bytes.isEmpty()) return false;
-  ReadRendererSettings(bytes, s);
-  return true;
+ReadOutcome ReadRendererSettingsFile(const QString& path, RendererSettings& s) {
+  QByteArray bytes;
+  const ReadOutcome read = ReadExistingFile(path, &bytes);
+  if (read) ReadRendererSettings(bytes, s);
+  return read;
 }
 
 QByteArray WriteRendererSettings(const RendererSettings& s, const QDateTime& now) {

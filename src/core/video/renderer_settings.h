@@ -3,6 +3,7 @@
 // dialog shows, the values that stand without a file, and the file's reader and
 // writer.
 
+#include "common/files.h"
 #include "common/text.h"
 
 #include <QByteArray>
@@ -52,8 +53,9 @@ RendererSettings DefaultRendererSettings();
 // Changes the fields that the file's lines name; everything else keeps its value.
 void ReadRendererSettings(const QByteArray& bytes, RendererSettings& s);
 
-// Reads the file only when it exists and is not empty; returns whether it read.
-bool ReadRendererSettingsFile(const QString& path, RendererSettings& s);
+// Reads the file only when it exists and is not empty; says whether it read
+// it, and when not, whether something was there that could not be read.
+ReadOutcome ReadRendererSettingsFile(const QString& path, RendererSettings& s);
 
 // The whole file, CR LF line ends.
 QByteArray WriteRendererSettings(const RendererSettings& s, const QDateTime& now);

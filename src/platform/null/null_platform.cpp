@@ -8,6 +8,10 @@ quintptr NullPlatform::FindTopLevelWindow(const QString&) {
   return 0;
 }
 
+QList<quintptr> NullPlatform::TopLevelWindows(const QString&) {
+  return {};
+}
+
 bool NullPlatform::ShellOpen(const QString& target) {
   // No window to find, but documents open wherever Qt can open them.
   return OpenWithDesktop(target);

@@ -53,6 +53,19 @@ class Win32Platform : public Platform {
     return reinterpret_cast<quintptr>(FindWindowW(nullptr, wide.c_str()));
   }
 
+  QList<quintptr> TopLevelWindows(const QString& title) override {
+    const std::wstring wide = title.toStdWString();
+    QList<quintptr> windows;
+    // Each call goes on after the window found before; one that comes round
+    // again (moved behind meanwhile) ends the search.
+    for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, nullptr, wide.c_str())) != nullptr;) {
+      const auto id = reinterpret_cast<quintptr>(w);
+      if (windows.contains(id)) break;
+      windows << id;
+    }
+    return windows;
+  }
+
   bool ShellOpen(const QString& target) override {
     const bool isAddress = target.contains(QStringLiteral("://"));
     const std::wstring wide = (isAddress ? target : QDir::toNativeSeparators(target)).toStdWString();

@@ -119,9 +119,25 @@ class X11Platform : public Platform {
   }
 
   quintptr FindTopLevelWindow(const QString& title) override {
-    const xcb_window_t found = Find(title);
+    // A shown window first; then one of ours on its way in; then one its
+    // manager keeps minimised. The last of equals is the newest.
+    xcb_window_t best = 0;
+    int bestRank = 0;
+    for (const Ranked& found : Find(title)) {
+      if (found.rank >= bestRank) {
+        best = found.window;
+        bestRank = found.rank;
+      }
+    }
     Drain(true);
-    return found;
+    return best;
+  }
+
+  QList<quintptr> TopLevelWindows(const QString& title) override {
+    QList<quintptr> windows;
+    for (const Ranked& found : Find(title)) windows << found.window;
+    Drain(true);
+    return windows;
   }
 
   std::unique_ptr<WindowWatch> WatchWindows(std::function<void()> changed) override {
@@ -323,7 +339,16 @@ class X11Platform : public Platform {
     return out;
   }
 
-  xcb_window_t Find(const QString& title) {
+  // A window of the asked title, and how much it counts: 3 shown; 2 one of
+  // ours on its way into the bezel; 1 one its manager keeps minimised.
+  struct Ranked {
+    xcb_window_t window = 0;
+    int rank = 0;
+  };
+
+  // The windows titled exactly `title` that count, in the candidates' order. A
+  // window hidden otherwise is no game's window (any more).
+  std::vector<Ranked> Find(const QString& title) {
     std::vector<xcb_window_t> candidates;
     for (xcb_window_t root : roots_) {
       const std::vector<xcb_window_t> found = Candidates(root);
@@ -351,11 +376,7 @@ class X11Platform : public Platform {
         if (TitleOf(net.get(), plain.get()) == title) titled.push_back(a.w);
       }
     }
-    // A shown window first; then one of ours on its way in; then one its
-    // manager keeps minimised. A window hidden otherwise is no game's window
-    // (any more). The last of equals is the newest.
-    xcb_window_t best = 0;
-    int bestRank = 0;
+    std::vector<Ranked> ranked;
     for (xcb_window_t w : titled) {
       int rank = 0;
       if (MapState(w) == XCB_MAP_STATE_VIEWABLE) {
@@ -365,12 +386,9 @@ class X11Platform : public Platform {
       } else if (WmState(w) == 3) {
         rank = 1;
       }
-      if (rank > 0 && rank >= bestRank) {
-        best = w;
-        bestRank = rank;
-      }
+      if (rank > 0) ranked.push_back({w, rank});
     }
-    return best;
+    return ranked;
   }
 
   // _NET_WM_NAME (UTF-8) when set, else WM_NAME (Latin-1).

@@ -245,6 +245,20 @@ TEST(ReadControllerSettings, CombosSection) {
   });
 }
 
+TEST(ReadControllerSettingsFile, AFileThatIsThereButCannotBeReadIsNotRead) {
+  test::TempEnv env;
+  ControllerSettings s;
+  s.UseKaillera = 2;
+  const ControllerSettings before = s;
+  env.mkdir("folder/controller.cfg");
+  for (const QString& path : {env.appPath() + "folder/controller.cfg", env.writeUnreadable("controller.cfg")}) {
+    if (path.isEmpty()) continue;  // no unreadable file to be had here
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(ReadControllerSettingsFile(path, s).kind, ReadOutcome::Unreadable);
+    EXPECT_EQ(s, before);
+  }
+}
+
 TEST(ReadControllerSettingsFile, ReadsOnlyAFileThatExists) {
   test::TempEnv env;
   ControllerSettings s;

@@ -225,6 +225,19 @@ TEST(EmulatorSettingsReader, OddBytesAreReadWithoutHarm) {
   }
 }
 
+TEST(EmulatorSettingsFile, AFileThatIsThereButCannotBeReadIsNotRead) {
+  test::TempEnv env;
+  EmulatorSettings s = DefaultEmulatorSettings(env.appPath(), "1.1");
+  const EmulatorSettings before = s;
+  env.mkdir("folder/vexa.cfg");
+  for (const QString& path : {env.appPath() + "folder/vexa.cfg", env.writeUnreadable("vexa.cfg")}) {
+    if (path.isEmpty()) continue;  // no unreadable file to be had here
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(ReadEmulatorSettingsFile(path, s).kind, ReadOutcome::Unreadable);
+    EXPECT_EQ(s, before);
+  }
+}
+
 TEST(EmulatorSettingsFile, ReadsOnlyAFileThatExists) {
   test::TempEnv env;
   const EmulatorSettings start = DefaultEmulatorSettings(env.appPath(), "1.1");

@@ -281,6 +281,19 @@ TEST(GlideRendererSettingsReader, EndsLinesAtCrLfCrOrLfAndLetsLaterLinesWin) {
   }
 }
 
+TEST(GlideRendererSettingsFile, AFileThatIsThereButCannotBeReadIsNotRead) {
+  test::TempEnv env;
+  GlideRendererSettings s = FullSettings();
+  const GlideRendererSettings before = s;
+  env.mkdir("folder/glide_renderer.cfg");
+  for (const QString& path : {env.appPath() + "folder/glide_renderer.cfg", env.writeUnreadable("glide_renderer.cfg")}) {
+    if (path.isEmpty()) continue;  // no unreadable file to be had here
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(ReadGlideRendererSettingsFile(path, s).kind, ReadOutcome::Unreadable);
+    EXPECT_EQ(s, before);
+  }
+}
+
 TEST(GlideRendererSettingsFile, ReadsOnlyAFileThatExists) {
   test::TempEnv env;
   GlideRendererSettings s = FullSettings();

@@ -225,6 +225,19 @@ TEST(RendererSettingsReader, OddBytesAreReadWithoutHarm) {
   }
 }
 
+TEST(RendererSettingsFile, AFileThatIsThereButCannotBeReadIsNotRead) {
+  test::TempEnv env;
+  RendererSettings s = DefaultRendererSettings();
+  const RendererSettings before = s;
+  env.mkdir("folder/renderer.cfg");
+  for (const QString& path : {env.appPath() + "folder/renderer.cfg", env.writeUnreadable("renderer.cfg")}) {
+    if (path.isEmpty()) continue;  // no unreadable file to be had here
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(ReadRendererSettingsFile(path, s).kind, ReadOutcome::Unreadable);
+    EXPECT_EQ(s, before);
+  }
+}
+
 TEST(RendererSettingsFile, ReadsOnlyAFileThatExists) {
   test::TempEnv env;
   const RendererSettings start = DefaultRendererSettings();

@@ -113,6 +113,27 @@ TEST_F(ControllerDialogTest, WithoutAFilePlayerOneGetsTheKeyboardAndAcceptWrites
                                              "k20", "k2C", "k2D"})));
 }
 
+TEST_F(ControllerDialogTest, AFileThatCannotBeReadIsSaidAndCountsAsNoFile) {
+  const QString path = env.writeUnreadable("controller.cfg");
+  if (path.isEmpty()) GTEST_SKIP() << "no unreadable file to be had here";
+  formController d(main->Context());
+  const auto seen = test::CloseMessageBoxes([&] {
+    d.show();
+    QTest::qWait(100);
+  });
+  EXPECT_EQ(seen.size(), 1u);
+  if (!seen.empty()) EXPECT_TRUE(seen[0].text.contains(path)) << seen[0].text.toStdString();
+  EXPECT_EQ(Keys(d.Settings().KeyIndex[0]), Keys(PresetLayout(LayoutPreset::Keyboard, 0)));
+  EXPECT_EQ(Shown(d, 0), "5");
+  // Accepted once the file is gone, the dialog writes player 1's keyboard keys.
+  ASSERT_TRUE(QFile::remove(path));
+  test::Click(d.btnOK);
+  EXPECT_TRUE(env.read("controller.cfg")
+                  .endsWith(test::CrLfLines({"k6", "k3D", "k3C", "k2", "kCD", "kCB", "kD0", "kC8", "k1E", "k1F", "k20",
+                                             "k2C", "k2D", "k2E", "k10", "k11", "k1E", "k1F", "k20", "k2C", "k2D"})))
+      << "player 1's keyboard keys, not those of an empty record";
+}
+
 TEST_F(ControllerDialogTest, TheFileWrittenAfterAPlayerSwitchAndAPreset) {
   // Positional (no file): the keys player 2 shows when Accept is pressed.
   {
