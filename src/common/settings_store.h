@@ -61,8 +61,7 @@ class SettingsStore {
   std::optional<double> GetNumber(const QString& section, const QString& key, double defaultValue) const;
   // Adds `delta` to the whole number stored under the key, as the store holds it
   // when it writes, not as this program last read it: two programs adding to one
-  // count at once both count. A missing key, or one that holds no whole number,
-  // counts as 0.
+  // count at once both count. The sum is AddToCount's.
   void AddToNumber(const QString& section, const QString& key, qint64 delta);
 
   // How long a write waits for the other program's write to end; at shut-down,
@@ -108,6 +107,12 @@ class SettingsStore {
   // through Find holds none.
   mutable QHash<QString, std::optional<QString>> seen_;
 };
+
+// A count as stored, plus `delta`: a stored text that is no whole number of at
+// least 0 (missing, damaged, negative, too large) counts as 0, so the new value
+// replaces it; the sum stops at the largest number a count can hold rather
+// than turning negative.
+qint64 AddToCount(const std::optional<QString>& stored, qint64 delta);
 
 // The settings in an INI file (see above).
 class IniSettingsStore : public SettingsStore {
