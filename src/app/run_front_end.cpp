@@ -29,6 +29,19 @@ namespace vexa {
 
 namespace {
 
+// The settings, unless they could not be taken in (a portable settings file
+// that is a folder or cannot be read, say): they name the emulator folder, so
+// a start from the command line says what is wrong and does nothing, rather
+// than act on a folder the user never chose.
+std::unique_ptr<SettingsStore> SettingsOrReport(const QString& program) {
+  std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
+  if (const QString problem = settings->StartupProblem(); !problem.isEmpty()) {
+    PrintText(stderr, QStringLiteral("%1: %2\n").arg(program, problem));
+    return nullptr;
+  }
+  return settings;
+}
+
 // The emulator folder the settings name, when the emulator is there; else none,
 // said on standard error (the window would say it in a box).
 std::optional<QString> EmulatorFolderOrReport(const SettingsStore& settings, const QString& program) {
@@ -43,7 +56,8 @@ std::optional<QString> EmulatorFolderOrReport(const SettingsStore& settings, con
 // without a window (no display needed). Changes nothing.
 int ListGames(int argc, char** argv, const QString& program, bool availableOnly) {
   QCoreApplication app(argc, argv);
-  const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
+  const std::unique_ptr<SettingsStore> settings = SettingsOrReport(program);
+  if (!settings) return 1;
   const std::optional<QString> found = EmulatorFolderOrReport(*settings, program);
   if (!found) return 1;
   const QString& folder = *found;
@@ -121,8 +135,8 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
     return 1;
   }
 
-  const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
-  if (play && !EmulatorFolderOrReport(*settings, program)) return 1;
+  const std::unique_ptr<SettingsStore> settings = play ? SettingsOrReport(program) : CreateSettingsStore();
+  if (!settings || (play && !EmulatorFolderOrReport(*settings, program))) return 1;
   std::unique_ptr<Platform> platform = CreatePlatform();
   std::unique_ptr<Joysticks> joysticks = CreateJoysticks();
   formMain window(*settings, *platform, layout);

@@ -217,7 +217,9 @@ void SettingsStore::Set(const QString& section, const QString& key, const QStrin
   Write(section, key, stored, ifMissing);
 }
 
-IniSettingsStore::IniSettingsStore(const QString& iniPath) : iniPath_(iniPath) { load(); }
+IniSettingsStore::IniSettingsStore(const QString& iniPath, Origin origin) : iniPath_(iniPath), origin_(origin) {
+  load();
+}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
@@ -261,6 +263,7 @@ void IniSettingsStore::load() {
     case FileRead::Missing:
       return;
     case FileRead::Folder:
+      if (origin_ == Origin::Portable) return setAside("is a folder, not a file, and was not read");
       return parse({});  // holds no settings; a write says why it fails
     case FileRead::NotRegularFile:
       return setAside("is not a regular file and was not read");  // a fifo, a device

@@ -117,14 +117,19 @@ qint64 AddToCount(const std::optional<QString>& stored, qint64 delta);
 // The settings in an INI file (see above).
 class IniSettingsStore : public SettingsStore {
  public:
-  explicit IniSettingsStore(const QString& iniPath);
+  // How the file came to be the store. Portable: its presence beside the
+  // programs chose it, so whatever stands there is meant as the settings: a
+  // folder in its place is told at start too (as a fifo or a file that cannot
+  // be read always is), not left to fail at the first write.
+  enum class Origin { UserFolder, Portable };
+  explicit IniSettingsStore(const QString& iniPath, Origin origin = Origin::UserFolder);
   ~IniSettingsStore() override;
 
   bool Sync(QString* error = nullptr, int lockWaitMs = kLockWaitMs) override;
   bool HasChanges() const override;
   // The settings file was something other than a regular file (a fifo, a
-  // device) or could not be read, so it was taken as missing and will not be
-  // written.
+  // device; for a portable one also a folder) or could not be read, so it was
+  // taken as missing and will not be written.
   QString StartupProblem() const override { return startupProblem_; }
 
  protected:
@@ -180,6 +185,7 @@ class IniSettingsStore : public SettingsStore {
   Line* find(const QString& section, const QString& key) const;
 
   QString iniPath_;
+  Origin origin_;
   mutable TextEncoding encoding_ = TextEncoding::Utf8;
 #ifdef _WIN32
   mutable QString lineEnd_ = QStringLiteral("\r\n");

@@ -183,6 +183,22 @@ TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
   EXPECT_EQ(ReadAll(readOnly), "[Settings]\nClose=0\n");
 }
 
+// A portable settings file is chosen by its presence: a folder in its place is
+// told at start, as a file that cannot be read is, and nothing is written
+// there or anywhere else.
+TEST(SettingsStore, APortableSettingsFileThatIsAFolderIsToldAtStart) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  ASSERT_TRUE(QDir().mkpath(path));
+  IniSettingsStore s(path, IniSettingsStore::Origin::Portable);
+  EXPECT_TRUE(s.StartupProblem().contains(QDir::toNativeSeparators(path))) << s.StartupProblem().toStdString();
+  EXPECT_TRUE(s.StartupProblem().contains("is a folder")) << s.StartupProblem().toStdString();
+  s.Set("Settings", "Close", "1");
+  EXPECT_TRUE(s.Sync());  // the user was told at start
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"VexaFE.ini"});
+}
+
 // Both programs run at once on one settings file; each has its own store.
 class TwoStores : public ::testing::Test {
  protected:

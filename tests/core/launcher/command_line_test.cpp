@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 using namespace vexa;
 
 TEST(CommandLine, EachArgumentAsksForItsAction) {
@@ -154,6 +160,28 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, cons
 }
 
 
+// A folder for the single-instance lock, as the session would give one.
+QString RuntimeFolder(const QTemporaryDir& home) {
+  const QString runtime = home.path() + "/runtime";
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return runtime;
+}
+
+// The program beside a settings file of its own, as a portable folder holds it.
+QString PortableCopy(const QString& folder) {
+  QDir().mkpath(folder);
+  const QString program = folder + "/VexaFE2";
+  QFile::copy(VEXA_FE2_PROGRAM, program);
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return program;
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
 
 TEST(CommandLineProgram, AnswersWithoutAWindowAndExitStatusesSayHowItWent) {
@@ -205,6 +233,56 @@ TEST(CommandLineProgram, ASettingsFileBesideTheProgramMakesTheFolderPortable) {
     EXPECT_EQ(run.out, "1\tStreet Fighter EX (JP)\tSFEXJ\tyes\n2\tStreet Fighter EX (ASIA)\tSFEX\tyes\n");
   }
 }
+
+// A VexaFE.ini beside the programs that is no settings file (a folder, a link
+// to a device, a link that cannot be followed) keeps the folder portable: the
+// command line says what is wrong with it and does nothing, rather than play
+// or list through the user's own settings, or blame the emulator.
+TEST(CommandLineProgram, APortableSettingsFileThatIsNoFileIsSaidAndNothingIsDone) {
+  QTemporaryDir home;
+  const QString runtime = RuntimeFolder(home);
+  const QString user = home.path() + "/config";
+  const QString emu = home.path() + "/emu/";
+  // The user's own settings name a working emulator: using them would "work".
+  const QByteArray userSettings = ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\n").toUtf8();
+  test::WriteAll(user + "/VexaFE/VexaFE.ini", userSettings);
+  test::StandIn standIn;
+  ASSERT_TRUE(QDir().mkpath(emu));
+  ASSERT_TRUE(test::StandIn::InstallAs(emu + "Vexa.exe"));
+  struct Case {
+    const char* what;
+    std::function<bool(const QString& path)> make;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"a folder", [](const QString& path) { return QDir().mkpath(path); }, "is a folder"},
+      {"a link to a device",
+       [](const QString& path) { return ::symlink("/dev/null", QFile::encodeName(path).constData()) == 0; },
+       "not a regular file"},
+      {"a link to itself",
+       [](const QString& path) { return ::symlink("VexaFE.ini", QFile::encodeName(path).constData()) == 0; },
+       "cannot be read"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = home.path() + "/stick" + QString::number(++n);
+    const QString program = PortableCopy(folder);
+    const QString ini = folder + "/VexaFE.ini";
+    ASSERT_TRUE(c.make(ini));
+    for (const QStringList& arguments : {QStringList{"--list"}, QStringList{"--play", "sfex"}}) {
+      const ProgramRun run = RunProgram(program, arguments, user, runtime);
+      const std::string shown = arguments.join(' ').toStdString();
+      EXPECT_EQ(run.status, 1) << shown;
+      EXPECT_TRUE(run.out.isEmpty()) << shown << run.out.toStdString();
+      EXPECT_TRUE(run.err.contains(ini) && run.err.contains(c.told)) << shown << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains("Vexa.exe")) << shown << run.err.toStdString();
+    }
+  }
+  EXPECT_TRUE(standIn.Runs().isEmpty());
+  EXPECT_EQ(ReadBytes(user + "/VexaFE/VexaFE.ini"), userSettings);
+}
+
 // --play starts the game as Play does and ends when the emulator ends, with
 // the status and, on standard error, the reason when it did not play.
 TEST(CommandLineProgram, PlayStartsTheGameAndEndsWithIt) {
