@@ -181,6 +181,11 @@ int formMain::SelectedLine() const {
   return row >= 0 && row < shown_.size() ? shown_[row] : -1;
 }
 
+QString formMain::SelectedKey() const {
+  const int line = SelectedLine();
+  return line >= 0 ? lines_[line].Key() : QString();
+}
+
 void formMain::ShowGameList(int keepLine, bool selectionRuns) {
   const int before = SelectedLine();
   records_ = ReadPlayRecords(settings_, lines_);
@@ -326,17 +331,14 @@ void formMain::FillRecentMenu() {
   if (recent.isEmpty()) mnuGamesRecent->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
 }
 
-void formMain::RecordGameStart(const QString& entryText, const ProgramEnded& ended) {
-  const int line = SelectedLine();
-  if (line < 0 || lines_[line].entryText != entryText) return;
-  const QString key = lines_[line].Key();
+void formMain::RecordGameStart(const QString& key, const ProgramEnded& ended) {
   if (key.isEmpty()) return;
   RecordStart(settings_, key, QDateTime::currentDateTimeUtc());
   if (ended) {
     running_ << RunningGame{key, std::chrono::steady_clock::now(), ended};
     endWatch_->start();
   }
-  ShowGameList(line);
+  ShowGameList(SelectedLine());
 }
 
 void formMain::CheckGamesEnded() {

@@ -2,7 +2,9 @@
 // imports, and the real program answering without a window (no display).
 #include "core/launcher/command_line.h"
 
+#include "common/settings_store.h"
 #include "core/launcher/catalogue.h"
+#include "core/launcher/game_records.h"
 #include "stand_in/stand_in_control.h"
 #include "support/temp_env.h"
 
@@ -281,6 +283,79 @@ TEST(CommandLineProgram, APortableSettingsFileThatIsNoFileIsSaidAndNothingIsDone
   }
   EXPECT_TRUE(standIn.Runs().isEmpty());
   EXPECT_EQ(ReadBytes(user + "/VexaFE/VexaFE.ini"), userSettings);
+}
+
+// Settings that cannot be written (a read-only file, which root cannot write
+// through either) do not hold --play at a question nobody is there to answer:
+// the game plays to its end, then the program says on standard error that the
+// settings (its records) could not be saved, and ends with status 1.
+TEST(CommandLineProgram, PlayWithSettingsThatCannotBeSavedSaysSoAndEnds) {
+  QTemporaryDir home;
+  const QString runtime = RuntimeFolder(home);
+  const QString config = home.path() + "/config";
+  const QString emu = home.path() + "/emu/";
+  const QString ini = config + "/VexaFE/VexaFE.ini";
+  const QByteArray settings = ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\nLastUsedVersion=0.9\n").toUtf8();
+  test::WriteAll(ini, settings);
+  ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(QDir().mkpath(emu));
+  test::StandIn standIn;
+  ASSERT_TRUE(test::StandIn::InstallAs(emu + "Vexa.exe"));
+  standIn.SetOutput("running\n");
+  standIn.SetLifetime(1000);
+  QElapsedTimer clock;
+  clock.start();
+  const ProgramRun run = RunProgram(VEXA_FE2_PROGRAM, {"--play", "sfex"}, config, runtime);
+  EXPECT_EQ(run.status, 1) << run.err.toStdString();
+  EXPECT_EQ(standIn.Runs().size(), 1);
+  EXPECT_GE(clock.elapsed(), 1000);  // said once the game had ended
+  EXPECT_TRUE(run.err.contains("could not be saved") && run.err.contains(ini) && run.err.contains("read-only"))
+      << run.err.toStdString();
+  EXPECT_EQ(ReadBytes(ini), settings);
+}
+
+// --play counts every game it starts, also one that the list's filters hide
+// ("List Only Available Roms", "Favourites Only"), and leaves every setting
+// as it was: the filters, the selection, the switches.
+TEST(CommandLineProgram, PlayRecordsAGameTheListHidesAndChangesNoSetting) {
+  QTemporaryDir home;
+  const QString runtime = RuntimeFolder(home);
+  const QString config = home.path() + "/config";
+  const QString emu = home.path() + "/emu/";
+  const QString ini = config + "/VexaFE/VexaFE.ini";
+  ASSERT_TRUE(QDir().mkpath(emu + "roms"));
+  test::StandIn standIn;
+  ASSERT_TRUE(test::StandIn::InstallAs(emu + "Vexa.exe"));  // release 0.9's list
+  standIn.SetOutput("running\n");
+  standIn.SetLifetime(1200);
+  const QByteArray common = ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\nLastUsedVersion=0.9\nLastUsedGame=4\n").toUtf8();
+  struct Case {
+    const char* what;
+    QByteArray settings;
+  };
+  const Case cases[] = {
+      {"no ROM archive, the filter on", common + "ListAvailableGames=1\n"},
+      {"not a favourite, favourites only", common + "[GameList]\nFavouritesOnly=1\n[Favourites]\nsfexj=1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteAll(ini, c.settings);
+    const ProgramRun run = RunProgram(VEXA_FE2_PROGRAM, {"--play", "sfex"}, config, runtime);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const PlayRecord record = ReadPlayRecord(IniSettingsStore(ini), "sfex");
+    EXPECT_EQ(record.count, 1);
+    EXPECT_GE(record.seconds, 1);
+    EXPECT_LE(record.seconds, 2);
+    EXPECT_TRUE(record.lastPlayed.isValid());
+    // What was there stays as it was; only the game's records were added.
+    const QByteArray after = ReadBytes(ini);
+    EXPECT_TRUE(after.startsWith(c.settings)) << after.toStdString();
+    for (const QByteArray& line : after.mid(c.settings.size()).split('\n')) {
+      EXPECT_TRUE(line.isEmpty() || line == "[PlayCount]" || line == "[PlayTime]" || line == "[LastPlayed]" ||
+                  line.startsWith("sfex="))
+          << line.toStdString();
+    }
+  }
 }
 
 // --play starts the game as Play does and ends when the emulator ends, with
