@@ -117,6 +117,10 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   void SetLaunchPassLength(int milliseconds) { launchPassMs_ = milliseconds; }
   // How many passes the last wait took; 0 when the last Play did not wait.
   int LastLaunchPasses() const { return lastLaunchPasses_; }
+  // How often the time of a running game is added to its record (about once
+  // a minute), so that a front end killed meanwhile loses little; tests
+  // shorten it.
+  void SetPlayTimeCheckpoint(int milliseconds);
 
   // Shared state, read and written by the other windows.
   QString AppPath;   // the emulator folder, ending in the folder separator
@@ -261,9 +265,12 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   // The selected game's statistics and favourite mark.
   void ShowSelectedRecord();
   void FillRecentMenu();
-  // A game started, by its key: counted now, its time added when the emulator ends.
+  // A game started, by its key: counted now, its time added as it runs and
+  // when the emulator ends.
   void RecordGameStart(const QString& key, const ProgramEnded& ended);
   void CheckGamesEnded();
+  // The time the running games have been played since it was last added.
+  void CheckpointPlayTime();
   // Time played by the games still running, added when the front end closes.
   void RecordRunningGames();
   // The key of the selected line's game; empty when none is selected.
@@ -338,9 +345,13 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
     QString key;
     std::chrono::steady_clock::time_point started;
     ProgramEnded ended;
+    qint64 secondsAdded = 0;  // of its time, what its record holds already
   };
+  // Adds to the game's record the time played since the last addition.
+  void AddPlayTime(RunningGame& game);
   QList<RunningGame> running_;
-  QTimer* endWatch_ = nullptr;  // looks for the end of the running games
+  QTimer* endWatch_ = nullptr;    // looks for the end of the running games
+  QTimer* checkpoint_ = nullptr;  // adds their time so far
   std::function<void(const QString&)> report_;  // set while the command line or the cabinet plays
   bool commandLine_ = false;    // started from the command line (SetCommandLine)
   bool settingsKept_ = true;    // the last closing saved every change

@@ -173,6 +173,9 @@ void formMain::ConnectGames() {
   endWatch_ = new QTimer(this);
   endWatch_->setInterval(500);
   connect(endWatch_, &QTimer::timeout, this, &formMain::CheckGamesEnded);
+  checkpoint_ = new QTimer(this);
+  checkpoint_->setInterval(60 * 1000);
+  connect(checkpoint_, &QTimer::timeout, this, &formMain::CheckpointPlayTime);
   FillRecentMenu();
 }
 
@@ -337,32 +340,49 @@ void formMain::RecordGameStart(const QString& key, const ProgramEnded& ended) {
   if (ended) {
     running_ << RunningGame{key, std::chrono::steady_clock::now(), ended};
     endWatch_->start();
+    if (!checkpoint_->isActive()) checkpoint_->start();
   }
   ShowGameList(SelectedLine());
+}
+
+void formMain::SetPlayTimeCheckpoint(int milliseconds) { checkpoint_->setInterval(milliseconds); }
+
+void formMain::AddPlayTime(RunningGame& game) {
+  const qint64 played =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - game.started).count();
+  // Through the store's own addition, like every record: a write that fails
+  // now is still made at the next one.
+  RecordPlayTime(settings_, game.key, played - game.secondsAdded);
+  game.secondsAdded = played;
 }
 
 void formMain::CheckGamesEnded() {
   bool any = false;
   for (qsizetype i = running_.size() - 1; i >= 0; --i) {
     if (!running_[i].ended->load()) continue;
-    const auto played = std::chrono::steady_clock::now() - running_[i].started;
-    RecordPlayTime(settings_, running_[i].key, std::chrono::duration_cast<std::chrono::seconds>(played).count());
+    AddPlayTime(running_[i]);
     running_.removeAt(i);
     any = true;
   }
-  if (running_.isEmpty()) endWatch_->stop();
+  if (running_.isEmpty()) {
+    endWatch_->stop();
+    checkpoint_->stop();
+  }
   if (any) ShowGameList(SelectedLine());
+}
+
+void formMain::CheckpointPlayTime() {
+  // A front end killed while a game runs loses at most the time since.
+  for (RunningGame& game : running_) AddPlayTime(game);
 }
 
 void formMain::RecordRunningGames() {
   // The front end closes while a game runs: the time up to now is kept, as the
   // end will not be seen.
-  for (const RunningGame& game : running_) {
-    const auto played = std::chrono::steady_clock::now() - game.started;
-    RecordPlayTime(settings_, game.key, std::chrono::duration_cast<std::chrono::seconds>(played).count());
-  }
+  for (RunningGame& game : running_) AddPlayTime(game);
   running_.clear();
   endWatch_->stop();
+  checkpoint_->stop();
 }
 
 void formMain::CreateDesktopShortcut() {

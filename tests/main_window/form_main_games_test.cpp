@@ -249,6 +249,38 @@ TEST_F(GamesTest, PlayStatisticsWithTheStandInEmulator) {
   }
 }
 
+// While a game runs its time so far is added every so often (about a minute;
+// shortened here), through the same addition as every record, so a front end
+// killed meanwhile loses at most that: the other program's additions stay,
+// and the end adds only what the checkpoints did not.
+TEST_F(GamesTest, PlayTimeIsKeptWhileTheGameRuns) {
+  ASSERT_TRUE(test::StandIn::InstallAs(env.appPath() + "Vexa.exe"));
+  env.settings().Set("Settings", "LastUsedVersion", "0.9");
+  env.settings().Sync();
+  test::StandIn standIn;
+  standIn.SetOutput("running\n");
+  standIn.SetLifetime(3500);
+  auto w = Start();
+  w->SetPlayTimeCheckpoint(300);
+  Select(*w, "14 Tetris The Grand Master (JP)");
+  w->Play();
+  ASSERT_TRUE(standIn.WaitForRuns(1));
+  // On disk while the game still runs.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Stored("tgmj").seconds >= 2; }, 3000));
+  EXPECT_EQ(Stored("tgmj").count, 1);
+  {
+    IniSettingsStore other(env.settingsPath());
+    other.AddToNumber("PlayTime", "tgmj", 100);
+    ASSERT_TRUE(other.Sync());
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblStats->text().contains("min in all"); }, 5000))
+      << w->lblStats->text().toStdString();
+  // 3.5 seconds and the moment the end was seen: not a second counted twice.
+  const qint64 seconds = Stored("tgmj").seconds;
+  EXPECT_GE(seconds, 103);
+  EXPECT_LE(seconds, 104);
+}
+
 // "Recently Played" lists the last ten games, newest first; choosing one
 // selects it, showing the whole list when the favourites switch hid it.
 TEST_F(GamesTest, RecentlyPlayedSelectsTheGame) {
