@@ -99,6 +99,23 @@ TEST(CommandLine, TheListingHasOneLineOfFourFieldsPerGame) {
                          "A line without number or romset"}));
 }
 
+// Control characters of gamelist.txt (an escape sequence, a bell, NUL, DEL,
+// C1's CSI) reach no terminal and no launcher that reads the listing: each
+// shows as U+FFFD; tabs and line ends still become spaces.
+TEST(CommandLine, TheListingShowsNoControlCharacter) {
+  test::TempEnv env;
+  static const char kList[] = "72 Bad\x1b[2JTitle\x07|ro\0m\x7f\n73 C1 \xc2\x9b end\xc2\x85|c1\tset\n";
+  env.write("gamelist.txt", QByteArray(kList, sizeof kList - 1));
+  const QString listing = CatalogueListing(BuildGameTable("1.1", env.appPath()), FindRomsFolder(env.appPath()), false);
+  const QStringList lines = listing.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 73);
+  EXPECT_EQ(lines[71], u"72\tBad\uFFFD[2JTitle\uFFFD\tro\uFFFDm\uFFFD\tno"_qs);
+  EXPECT_EQ(lines[72], u"73\tC1 \uFFFD end\uFFFD\tc1 set\tno"_qs);
+  for (const QChar c : listing) {
+    if (c != u'\t' && c != u'\n') EXPECT_NE(c.category(), QChar::Other_Control) << int(c.unicode());
+  }
+}
+
 // A game is named by its line's text, its romset (any case) or its number;
 // the first of these that some line has wins, and the first such line.
 TEST(CommandLine, AGameIsFoundByItsTextItsRomsetOrItsNumber) {
