@@ -4,6 +4,7 @@
 // entry texts, so the preview, Play and the letter search read it as before.
 #include "main_window/form_main.h"
 
+#include "common/files.h"
 #include "common/settings_store.h"
 #include "core/launcher/frontend_settings.h"
 #include "platform/game_shortcut.h"
@@ -13,6 +14,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -393,13 +395,29 @@ void formMain::CreateDesktopShortcut() {
   const QString id = game.romset.isEmpty() ? game.entryText : game.romset;
   const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   QString stem = program.toLower() + u'-';
+  bool altered = false;
   for (const QChar c : id) {
     const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
                        c == u'-' || c == u'_';
     stem += plain ? c.toLower() : u'_';
+    altered = altered || !plain;
+  }
+  // Names that read alike once made plain ("a?b" and "a_b") stay apart.
+  if (altered) {
+    stem += u'-' + QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
   }
   const GameShortcut shortcut{TitlePart(game.entryText), QStringLiteral("Play it with the VeXa Front End"),
                               QCoreApplication::applicationFilePath(), {QStringLiteral("--play"), id}, stem};
+  // One of that name may be another game's (two titles alike on the desktop).
+  if (const QString existing = GameShortcutPath(shortcut); !existing.isEmpty() && PathExists(existing)) {
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("There is a shortcut %1 already. Replace it with one that plays %2?")
+                        .arg(QDir::toNativeSeparators(existing), shortcut.name),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setTextFormat(Qt::PlainText);
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() != QMessageBox::Yes) return;
+  }
   QString error;
   const QString path = CreateGameShortcut(shortcut, &error);
   const QString text = path.isEmpty() ? QStringLiteral("The shortcut could not be made: %1.").arg(error)

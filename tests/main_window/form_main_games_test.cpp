@@ -52,6 +52,11 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
+QString FileText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 class GamesTest : public test::MainWindowFixture {
  protected:
   // The window shown and active, so that its shortcuts work.
@@ -357,5 +362,38 @@ TEST_F(GamesTest, ADesktopShortcutPlaysTheSelectedGameByItsRomset) {
   const QString entry = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(entry.contains("\nName=Street Fighter EX 2 PLUS (JP 990611)\n")) << entry.toStdString();
   EXPECT_TRUE(entry.contains(" --play sfex2pj\n")) << entry.toStdString();
+}
+// Two games whose names read alike once made plain for a file name ("a?b" and
+// "a_b") get a shortcut each; one already there is not replaced unasked.
+TEST_F(GamesTest, ShortcutsOfGamesNamedAlikeKeepApartAndNoneIsReplacedUnasked) {
+  env.write("gamelist.txt", "72 Game Q|a?b\n73 Game U|a_b\n");
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  auto w = Start();
+  QStringList made;
+  for (const char* entry : {"72 Game Q", "73 Game U"}) {
+    Select(*w, entry);
+    const auto seen = test::CloseMessageBoxes([&] { w->mnuGamesShortcut->trigger(); });
+    ASSERT_EQ(seen.size(), 1u) << entry;
+    ASSERT_TRUE(seen[0].text.startsWith("A shortcut that plays ")) << seen[0].text.toStdString();
+    made << seen[0].text.section(u'\n', 1);
+  }
+  ASSERT_NE(made[0], made[1]);
+  EXPECT_TRUE(FileText(made[0]).contains(" --play \"a?b\"\n")) << FileText(made[0]).toStdString();
+  EXPECT_TRUE(FileText(made[1]).contains(" --play a_b\n")) << FileText(made[1]).toStdString();
+
+  // Made again: asked first; not replaced without a yes.
+  test::WriteAll(made[1], "kept");
+  QString asked;
+  test::WithModal([&] { w->mnuGamesShortcut->trigger(); },
+                  [&](QWidget* modal) {
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    ASSERT_NE(box, nullptr);
+                    asked = box->text();
+                    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+                  });
+  qunsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(asked.contains(made[1]) && asked.contains("Replace")) << asked.toStdString();
+  EXPECT_EQ(FileText(made[1]), "kept");
 }
 #endif
