@@ -29,6 +29,19 @@ namespace vexa {
 
 namespace {
 
+// The settings, unless they could not be taken in (a portable settings file
+// that is a folder or cannot be read, say): they name the emulator folder, so
+// a start from the command line says what is wrong and does nothing, rather
+// than act on a folder the user never chose.
+std::unique_ptr<SettingsStore> SettingsOrReport(const QString& program) {
+  std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
+  if (const QString problem = settings->StartupProblem(); !problem.isEmpty()) {
+    PrintText(stderr, QStringLiteral("%1: %2\n").arg(program, problem));
+    return nullptr;
+  }
+  return settings;
+}
+
 // The emulator folder the settings name, when the emulator is there; else none,
 // said on standard error (the window would say it in a box).
 std::optional<QString> EmulatorFolderOrReport(const SettingsStore& settings, const QString& program) {
@@ -43,7 +56,8 @@ std::optional<QString> EmulatorFolderOrReport(const SettingsStore& settings, con
 // without a window (no display needed). Changes nothing.
 int ListGames(int argc, char** argv, const QString& program, bool availableOnly) {
   QCoreApplication app(argc, argv);
-  const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
+  const std::unique_ptr<SettingsStore> settings = SettingsOrReport(program);
+  if (!settings) return 1;
   const std::optional<QString> found = EmulatorFolderOrReport(*settings, program);
   if (!found) return 1;
   const QString& folder = *found;
@@ -55,7 +69,8 @@ int ListGames(int argc, char** argv, const QString& program, bool availableOnly)
 
 // --play: the game started as Play starts it, reports on standard error; the
 // status once the game has ended (or the bezel closed): 0, or 1 when nothing
-// was started or the emulator reported an error.
+// was started or the emulator reported an error. The window's closing, which
+// keeps the records, is the caller's.
 int PlayGame(formMain& window, const QString& program, const QString& game) {
   const QList<GameLine> rows = CatalogueLines(window.gameTable(), {}, false);
   const qsizetype row = FindGameRow(rows, game);
@@ -63,8 +78,7 @@ int PlayGame(formMain& window, const QString& program, const QString& game) {
     PrintText(stderr, QStringLiteral("%1: no game \"%2\" in the list of release %3.\n").arg(program, game, window.VexaVer));
     return 1;
   }
-  const PlayOutcome outcome = window.PlayFromCommandLine(
-      rows[row].entryText, [&program](const QString& text) { PrintText(stderr, program + QStringLiteral(": ") + text + u'\n'); });
+  const PlayOutcome outcome = window.PlayFromCommandLine(rows[row]);
   if (!outcome.started || outcome.failed) return 1;
   if (outcome.bezelShown || !outcome.ended) return 0;
   // The game plays in a window of its own: wait for its end.
@@ -121,8 +135,8 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
     return 1;
   }
 
-  const std::unique_ptr<SettingsStore> settings = CreateSettingsStore();
-  if (play && !EmulatorFolderOrReport(*settings, program)) return 1;
+  const std::unique_ptr<SettingsStore> settings = play ? SettingsOrReport(program) : CreateSettingsStore();
+  if (!settings || (play && !EmulatorFolderOrReport(*settings, program))) return 1;
   std::unique_ptr<Platform> platform = CreatePlatform();
   std::unique_ptr<Joysticks> joysticks = CreateJoysticks();
   formMain window(*settings, *platform, layout);
@@ -131,18 +145,25 @@ int RunFrontEnd(int argc, char** argv, Layout layout) {
   // would need a keyboard or a mouse.
   const bool startInCabinet = !play && (line.cabinet || ReadOn(*settings, kStartInCabinet).value_or(false));
   QStringList startupReports;
-  if (startInCabinet) window.SetReport([&startupReports](const QString& text) { startupReports << text; });
+  if (play) {
+    // Nobody answers a box: what it would say goes to standard error.
+    window.SetCommandLine([&program](const QString& text) { PrintText(stderr, program + QStringLiteral(": ") + text + u'\n'); });
+  } else if (startInCabinet) {
+    window.SetReport([&startupReports](const QString& text) { startupReports << text; });
+  }
   window.Load();
-  window.SetReport(nullptr);
   if (play) {
     // Only the bezel opens a window: the program ends with the game.
     app.setQuitOnLastWindowClosed(false);
-    const int code = PlayGame(window, program, line.game);
-    window.close();  // keeps the time played and the state, as a closing does
+    int code = PlayGame(window, program, line.game);
+    window.close();  // keeps the time played, as a closing does
+    // The game's records could not be kept: said by the closing, and told by the status.
+    if (!window.SettingsKept()) code = 1;
     instance.reset();
     window.StopPreviewDecoding();
     return code;
   }
+  window.SetReport(nullptr);
   if (const QScreen* screen = window.screen()) {
     // Centred on the screen, as the window was designed.
     window.move(screen->availableGeometry().center() - window.rect().center());

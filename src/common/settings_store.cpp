@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -88,15 +89,6 @@ QString NameOfFileKey(QStringView text) {
 
 QStringView TrimmedView(QStringView text) { return text.trimmed(); }
 
-// The whole number a count was stored as; 0 for a missing or damaged one, which
-// an addition then replaces.
-qint64 StoredWholeNumber(const std::optional<QString>& text) {
-  if (!text) return 0;
-  bool ok = false;
-  const qint64 value = TrimmedView(*text).toLongLong(&ok);
-  return ok ? value : 0;
-}
-
 // How long a lock that names no program (empty, cut short) must stay held by
 // nobody before it is broken: far longer than QLockFile takes between making
 // the file and holding it.
@@ -170,6 +162,18 @@ QString TakeLock(QLockFile& lock, const QString& path, int waitMs) {
 
 }  // namespace
 
+qint64 AddToCount(const std::optional<QString>& stored, qint64 delta) {
+  qint64 count = 0;
+  if (stored) {
+    bool ok = false;
+    const qint64 value = TrimmedView(*stored).toLongLong(&ok);
+    if (ok && value >= 0) count = value;
+  }
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  if (delta > 0 && count > kMax - delta) return kMax;
+  return std::max<qint64>(count + delta, 0);
+}
+
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::Get(const QString& section, const QString& key, const QString& defaultValue) const {
@@ -213,7 +217,9 @@ void SettingsStore::Set(const QString& section, const QString& key, const QStrin
   Write(section, key, stored, ifMissing);
 }
 
-IniSettingsStore::IniSettingsStore(const QString& iniPath) : iniPath_(iniPath) { load(); }
+IniSettingsStore::IniSettingsStore(const QString& iniPath, Origin origin) : iniPath_(iniPath), origin_(origin) {
+  load();
+}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
@@ -257,6 +263,7 @@ void IniSettingsStore::load() {
     case FileRead::Missing:
       return;
     case FileRead::Folder:
+      if (origin_ == Origin::Portable) return setAside("is a folder, not a file, and was not read");
       return parse({});  // holds no settings; a write says why it fails
     case FileRead::NotRegularFile:
       return setAside("is not a regular file and was not read");  // a fifo, a device
@@ -335,7 +342,7 @@ IniSettingsStore::Line* IniSettingsStore::find(const QString& escapedSection, co
 void IniSettingsStore::apply(const Change& change) const {
   if (change.add) {
     const Line* existing = find(change.section, change.key);
-    const qint64 sum = StoredWholeNumber(existing ? std::optional<QString>(existing->value) : std::nullopt) + change.delta;
+    const qint64 sum = AddToCount(existing ? std::optional<QString>(existing->value) : std::nullopt, change.delta);
     return apply(Change{change.section, change.key, QString::number(sum)});
   }
   const QString lineText = FileKey(change.key) + u'=' + change.value;
@@ -399,7 +406,7 @@ void IniSettingsStore::Add(const QString& section, const QString& key, qint64 de
   });
   // Adding to a value this program set is setting the sum.
   if (change != changes_.end() && !change->add && !change->ifMissing) {
-    const QString sum = QString::number(StoredWholeNumber(change->value) + delta);
+    const QString sum = QString::number(AddToCount(change->value, delta));
     change->value = sum;
     apply(Change{escapedSection, escapedKey, sum});
     return;

@@ -61,8 +61,7 @@ class SettingsStore {
   std::optional<double> GetNumber(const QString& section, const QString& key, double defaultValue) const;
   // Adds `delta` to the whole number stored under the key, as the store holds it
   // when it writes, not as this program last read it: two programs adding to one
-  // count at once both count. A missing key, or one that holds no whole number,
-  // counts as 0.
+  // count at once both count. The sum is AddToCount's.
   void AddToNumber(const QString& section, const QString& key, qint64 delta);
 
   // How long a write waits for the other program's write to end; at shut-down,
@@ -109,17 +108,28 @@ class SettingsStore {
   mutable QHash<QString, std::optional<QString>> seen_;
 };
 
+// A count as stored, plus `delta`: a stored text that is no whole number of at
+// least 0 (missing, damaged, negative, too large) counts as 0, so the new value
+// replaces it; the sum stops at the largest number a count can hold rather
+// than turning negative.
+qint64 AddToCount(const std::optional<QString>& stored, qint64 delta);
+
 // The settings in an INI file (see above).
 class IniSettingsStore : public SettingsStore {
  public:
-  explicit IniSettingsStore(const QString& iniPath);
+  // How the file came to be the store. Portable: its presence beside the
+  // programs chose it, so whatever stands there is meant as the settings: a
+  // folder in its place is told at start too (as a fifo or a file that cannot
+  // be read always is), not left to fail at the first write.
+  enum class Origin { UserFolder, Portable };
+  explicit IniSettingsStore(const QString& iniPath, Origin origin = Origin::UserFolder);
   ~IniSettingsStore() override;
 
   bool Sync(QString* error = nullptr, int lockWaitMs = kLockWaitMs) override;
   bool HasChanges() const override;
   // The settings file was something other than a regular file (a fifo, a
-  // device) or could not be read, so it was taken as missing and will not be
-  // written.
+  // device; for a portable one also a folder) or could not be read, so it was
+  // taken as missing and will not be written.
   QString StartupProblem() const override { return startupProblem_; }
 
  protected:
@@ -175,6 +185,7 @@ class IniSettingsStore : public SettingsStore {
   Line* find(const QString& section, const QString& key) const;
 
   QString iniPath_;
+  Origin origin_;
   mutable TextEncoding encoding_ = TextEncoding::Utf8;
 #ifdef _WIN32
   mutable QString lineEnd_ = QStringLiteral("\r\n");

@@ -9,6 +9,8 @@
 #include "core/launcher/emulator.h"
 #include "dialogs/rom_check/form_rom_check.h"
 #include "core/launcher/frontend_settings.h"
+#include "core/launcher/launch.h"
+#include "core/launcher/preview.h"
 #include "core/launcher/renderer_choice.h"
 #include "widgets/pad_navigation.h"
 #include "core/launcher/preview_pane.h"
@@ -456,33 +458,45 @@ void formMain::closeEvent(QCloseEvent* event) {
   if (loaded_) {
     stateSaved_ = true;
     RecordRunningGames();
-    SaveState();
+    settingsKept_ = SaveState();
   }
   event->accept();
 }
 
-void formMain::SaveState() {
-  // The catalogue's position, whatever the order, the favourites switch and
-  // the find field show: an earlier front end reading it finds the same game.
-  Write(settings_, kLastUsedGame, SelectedLine());
-  Write(settings_, kClose, CloseFrontend);
-  Write(settings_, kLastUsedVersion, VexaVer);
-  Write(settings_, kBezel, UseBezel);
-  Write(settings_, kGameSetting, UseGameSetting);
-  Write(settings_, kUseJoystick, UseJoystick);
-  Write(settings_, kLastUsedRenderer,
-        Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
+bool formMain::SaveState() {
+  // From the command line the window's state stays as the player left it:
+  // only the release, for which start-up has brought vexa.cfg up to date.
+  if (commandLine_) {
+    Write(settings_, kLastUsedVersion, VexaVer);
+  } else {
+    // The catalogue's position, whatever the order, the favourites switch and
+    // the find field show: an earlier front end reading it finds the same game.
+    Write(settings_, kLastUsedGame, SelectedLine());
+    Write(settings_, kClose, CloseFrontend);
+    Write(settings_, kLastUsedVersion, VexaVer);
+    Write(settings_, kBezel, UseBezel);
+    Write(settings_, kGameSetting, UseGameSetting);
+    Write(settings_, kUseJoystick, UseJoystick);
+    Write(settings_, kLastUsedRenderer,
+          Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
+  }
   // The last moment the settings can be kept: the other program's write gets
   // longer to end than elsewhere, and the user may clear what holds the file
-  // and try again before they are given up.
+  // and try again before they are given up. Nobody answers a question asked of
+  // the command line: it is told once.
   for (QString error; !settings_.Sync(&error, SettingsStore::kShutDownLockWaitMs);) {
+    if (commandLine_) {
+      if (report_) report_(error);
+      return false;
+    }
     QMessageBox box(QMessageBox::Information, QString(kProgramTitle),
                     error + QStringLiteral("\n\nTry again, or close without saving these settings?"),
                     QMessageBox::Retry | QMessageBox::Discard, this);
     box.setDefaultButton(QMessageBox::Retry);
     box.setEscapeButton(QMessageBox::Discard);
-    if (box.exec() != QMessageBox::Retry) break;
+    if (box.exec() != QMessageBox::Retry) return false;
   }
+  return true;
 }
 
 void formMain::SelectRendererAtStartup() {
@@ -518,8 +532,18 @@ void formMain::RendererOptionClick(QPushButton* option) {
   cmbGames->setFocus();
 }
 
-void formMain::ShowBezel(const QString& caption) {
-  formBezel::Show(Context(playWindow_), caption, PreviewPicture);
+void formMain::ShowBezel(const QString& entry) {
+  DialogContext context = Context(playWindow_);
+  QString picture = PreviewPicture;
+  // A game the list does not show (started from the command line) is not the
+  // selected one: its own background and picture, not the selected game's.
+  if (entry != context.EntryText) {
+    context.EntryText = entry;
+    const QStringList candidates = PlanPreview(gameTable_, entry, AppPath).candidates;
+    const qsizetype first = FirstLoadable(candidates);
+    picture = first >= 0 ? candidates[first] : QString();
+  }
+  formBezel::Show(context, BezelCaption(entry), picture);
 }
 
 void formMain::StartTrainer() {

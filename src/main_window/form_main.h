@@ -62,6 +62,17 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   // What start-up and Play would say in a message box goes to `report`
   // instead while it is set (the cabinet shows it full screen).
   void SetReport(std::function<void(const QString&)> report) { report_ = std::move(report); }
+  // Started from the command line, for the whole run: what would be a message
+  // box goes to `report`, since nobody is there to answer one (closing too:
+  // settings that cannot be saved are told once, not asked about), and
+  // closing keeps the player's records but none of the window's state.
+  void SetCommandLine(std::function<void(const QString&)> report) {
+    report_ = std::move(report);
+    commandLine_ = true;
+  }
+  // Whether the last closing saved every change (the player's records
+  // included); false when the settings could not be written.
+  bool SettingsKept() const { return settingsKept_; }
 
   // Rebuilds the game table and the list, then selects the first line.
   void LoadGameList();
@@ -95,16 +106,21 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   // life, reports its error or hands over (form_main_launch.cpp).
   void Play();
 
-  // A start from the command line: `entry` (a list line's text) starts as
-  // Play starts the selected game (selected first when the list holds it),
-  // with what would be a message box handed to `report` instead, and the
-  // "Close Frontend" switch left to the caller.
-  PlayOutcome PlayFromCommandLine(const QString& entry, const std::function<void(const QString&)>& report);
+  // A start from the command line (SetCommandLine): `game`, a line of the
+  // catalogue, starts as Play starts the selected game, selected first when
+  // the list shows it; hidden by the list's filters, it plays and counts all
+  // the same, and no filter is changed. The "Close Frontend" switch is left
+  // to the caller.
+  PlayOutcome PlayFromCommandLine(const GameLine& game);
   // The wait after a start is made of passes of this length (one second);
   // tests shorten it.
   void SetLaunchPassLength(int milliseconds) { launchPassMs_ = milliseconds; }
   // How many passes the last wait took; 0 when the last Play did not wait.
   int LastLaunchPasses() const { return lastLaunchPasses_; }
+  // How often the time of a running game is added to its record (about once
+  // a minute), so that a front end killed meanwhile loses little; tests
+  // shorten it.
+  void SetPlayTimeCheckpoint(int milliseconds);
 
   // Shared state, read and written by the other windows.
   QString AppPath;   // the emulator folder, ending in the folder separator
@@ -237,7 +253,7 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   // The list's keys: the letter search (form_main_list.cpp).
   void ConnectListKeys();
   void LetterSearch(int key, Qt::KeyboardModifiers modifiers);
-  void SaveState();  // shut-down
+  bool SaveState();  // shut-down; false when the settings could not be saved
 
   void BuildGamesMenu();
   void ConnectGames();
@@ -249,19 +265,25 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   // The selected game's statistics and favourite mark.
   void ShowSelectedRecord();
   void FillRecentMenu();
-  // A game started: counted now, its time added when the emulator ends.
-  void RecordGameStart(const QString& entryText, const ProgramEnded& ended);
+  // A game started, by its key: counted now, its time added as it runs and
+  // when the emulator ends.
+  void RecordGameStart(const QString& key, const ProgramEnded& ended);
   void CheckGamesEnded();
+  // The time the running games have been played since it was last added.
+  void CheckpointPlayTime();
   // Time played by the games still running, added when the front end closes.
   void RecordRunningGames();
+  // The key of the selected line's game; empty when none is selected.
+  QString SelectedKey() const;
 
   // Seams filled by the renderer-choice, setup-dialog and trainer work.
   void RewriteEmulatorConfigForRelease();
   void SelectRendererAtStartup();
   void EnableRendererOptions();
   void StartTrainer();
-  // Filled in with the bezel window: takes the caption, then shows it modally.
-  void ShowBezel(const QString& caption);
+  // The bezel window around the game of `entry` (a catalogue line's text),
+  // shown modally.
+  void ShowBezel(const QString& entry);
 
   // The renderer options' Click: installs the option's plug-in.
   void ConnectRendererOptions();
@@ -279,7 +301,8 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   OutputSummary WaitForSignsOfLife(const QList<quintptr>& earlier, bool* closeRequested);
   // Starts the emulator (or the trainer); a failure is reported with the system's reason.
   Started StartProgram(const EmulatorStart& start);
-  PlayOutcome PlayEntry(const QString& entry);
+  // Starts the game of the line text `entry`, whose records are kept under `key`.
+  PlayOutcome PlayEntry(const QString& entry, const QString& key);
   // "Create Desktop Shortcut": one that starts the selected game from outside.
   void CreateDesktopShortcut();
   // A message of Play: a box over the window, or the command line's report.
@@ -326,10 +349,16 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
     QString key;
     std::chrono::steady_clock::time_point started;
     ProgramEnded ended;
+    qint64 secondsAdded = 0;  // of its time, what its record holds already
   };
+  // Adds to the game's record the time played since the last addition.
+  void AddPlayTime(RunningGame& game);
   QList<RunningGame> running_;
-  QTimer* endWatch_ = nullptr;  // looks for the end of the running games
+  QTimer* endWatch_ = nullptr;    // looks for the end of the running games
+  QTimer* checkpoint_ = nullptr;  // adds their time so far
   std::function<void(const QString&)> report_;  // set while the command line or the cabinet plays
+  bool commandLine_ = false;    // started from the command line (SetCommandLine)
+  bool settingsKept_ = true;    // the last closing saved every change
   // The window in front while a game starts: its input waits, the bezel opens
   // over it. This window, or the cabinet's.
   QWidget* playWindow_ = this;

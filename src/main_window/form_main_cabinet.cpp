@@ -94,7 +94,7 @@ PlayOutcome formMain::PlaySelected(QWidget* window, const std::function<void(con
     playWindow_ = this;
     report_ = nullptr;
   });
-  return PlayEntry(SelectedEntryText());
+  return PlayEntry(SelectedEntryText(), SelectedKey());
 }
 
 }  // namespace vexa

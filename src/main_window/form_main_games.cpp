@@ -4,6 +4,7 @@
 // entry texts, so the preview, Play and the letter search read it as before.
 #include "main_window/form_main.h"
 
+#include "common/files.h"
 #include "common/settings_store.h"
 #include "core/launcher/frontend_settings.h"
 #include "platform/game_shortcut.h"
@@ -13,6 +14,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -173,12 +175,20 @@ void formMain::ConnectGames() {
   endWatch_ = new QTimer(this);
   endWatch_->setInterval(500);
   connect(endWatch_, &QTimer::timeout, this, &formMain::CheckGamesEnded);
+  checkpoint_ = new QTimer(this);
+  checkpoint_->setInterval(60 * 1000);
+  connect(checkpoint_, &QTimer::timeout, this, &formMain::CheckpointPlayTime);
   FillRecentMenu();
 }
 
 int formMain::SelectedLine() const {
   const int row = cmbGames->currentRow();
   return row >= 0 && row < shown_.size() ? shown_[row] : -1;
+}
+
+QString formMain::SelectedKey() const {
+  const int line = SelectedLine();
+  return line >= 0 ? lines_[line].Key() : QString();
 }
 
 void formMain::ShowGameList(int keepLine, bool selectionRuns) {
@@ -326,41 +336,55 @@ void formMain::FillRecentMenu() {
   if (recent.isEmpty()) mnuGamesRecent->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
 }
 
-void formMain::RecordGameStart(const QString& entryText, const ProgramEnded& ended) {
-  const int line = SelectedLine();
-  if (line < 0 || lines_[line].entryText != entryText) return;
-  const QString key = lines_[line].Key();
+void formMain::RecordGameStart(const QString& key, const ProgramEnded& ended) {
   if (key.isEmpty()) return;
   RecordStart(settings_, key, QDateTime::currentDateTimeUtc());
   if (ended) {
     running_ << RunningGame{key, std::chrono::steady_clock::now(), ended};
     endWatch_->start();
+    if (!checkpoint_->isActive()) checkpoint_->start();
   }
-  ShowGameList(line);
+  ShowGameList(SelectedLine());
+}
+
+void formMain::SetPlayTimeCheckpoint(int milliseconds) { checkpoint_->setInterval(milliseconds); }
+
+void formMain::AddPlayTime(RunningGame& game) {
+  const qint64 played =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - game.started).count();
+  // Through the store's own addition, like every record: a write that fails
+  // now is still made at the next one.
+  RecordPlayTime(settings_, game.key, played - game.secondsAdded);
+  game.secondsAdded = played;
 }
 
 void formMain::CheckGamesEnded() {
   bool any = false;
   for (qsizetype i = running_.size() - 1; i >= 0; --i) {
     if (!running_[i].ended->load()) continue;
-    const auto played = std::chrono::steady_clock::now() - running_[i].started;
-    RecordPlayTime(settings_, running_[i].key, std::chrono::duration_cast<std::chrono::seconds>(played).count());
+    AddPlayTime(running_[i]);
     running_.removeAt(i);
     any = true;
   }
-  if (running_.isEmpty()) endWatch_->stop();
+  if (running_.isEmpty()) {
+    endWatch_->stop();
+    checkpoint_->stop();
+  }
   if (any) ShowGameList(SelectedLine());
+}
+
+void formMain::CheckpointPlayTime() {
+  // A front end killed while a game runs loses at most the time since.
+  for (RunningGame& game : running_) AddPlayTime(game);
 }
 
 void formMain::RecordRunningGames() {
   // The front end closes while a game runs: the time up to now is kept, as the
   // end will not be seen.
-  for (const RunningGame& game : running_) {
-    const auto played = std::chrono::steady_clock::now() - game.started;
-    RecordPlayTime(settings_, game.key, std::chrono::duration_cast<std::chrono::seconds>(played).count());
-  }
+  for (RunningGame& game : running_) AddPlayTime(game);
   running_.clear();
   endWatch_->stop();
+  checkpoint_->stop();
 }
 
 void formMain::CreateDesktopShortcut() {
@@ -371,13 +395,29 @@ void formMain::CreateDesktopShortcut() {
   const QString id = game.romset.isEmpty() ? game.entryText : game.romset;
   const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   QString stem = program.toLower() + u'-';
+  bool altered = false;
   for (const QChar c : id) {
     const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
                        c == u'-' || c == u'_';
     stem += plain ? c.toLower() : u'_';
+    altered = altered || !plain;
+  }
+  // Names that read alike once made plain ("a?b" and "a_b") stay apart.
+  if (altered) {
+    stem += u'-' + QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
   }
   const GameShortcut shortcut{TitlePart(game.entryText), QStringLiteral("Play it with the VeXa Front End"),
                               QCoreApplication::applicationFilePath(), {QStringLiteral("--play"), id}, stem};
+  // One of that name may be another game's (two titles alike on the desktop).
+  if (const QString existing = GameShortcutPath(shortcut); !existing.isEmpty() && PathExists(existing)) {
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("There is a shortcut %1 already. Replace it with one that plays %2?")
+                        .arg(QDir::toNativeSeparators(existing), shortcut.name),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setTextFormat(Qt::PlainText);
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() != QMessageBox::Yes) return;
+  }
   QString error;
   const QString path = CreateGameShortcut(shortcut, &error);
   const QString text = path.isEmpty() ? QStringLiteral("The shortcut could not be made: %1.").arg(error)

@@ -133,23 +133,20 @@ Started formMain::StartProgram(const EmulatorStart& start) {
   return {};
 }
 
-PlayOutcome formMain::PlayFromCommandLine(const QString& entry,
-                                                    const std::function<void(const QString&)>& report) {
-  // Selected when the list holds it, so that it counts as played.
+PlayOutcome formMain::PlayFromCommandLine(const GameLine& game) {
+  // Selected when the list shows it, as a player would have it; the list's
+  // filters stay as the player set them.
   for (int line = 0; line < lines_.size(); ++line) {
-    if (lines_[line].entryText == entry) {
-      SelectGame(line);
-      break;
-    }
+    if (lines_[line].entryText != game.entryText) continue;
+    if (const int row = shown_.indexOf(line); row >= 0) cmbGames->setCurrentRow(row);
+    break;
   }
-  report_ = report;
-  const auto quiet = qScopeGuard([this] { report_ = nullptr; });
-  return PlayEntry(entry);
+  return PlayEntry(game.entryText, game.Key());
 }
 
-void formMain::Play() { PlayEntry(SelectedEntryText()); }
+void formMain::Play() { PlayEntry(SelectedEntryText(), SelectedKey()); }
 
-PlayOutcome formMain::PlayEntry(const QString& entry) {
+PlayOutcome formMain::PlayEntry(const QString& entry, const QString& key) {
   PlayOutcome outcome;
   // One start at a time; and with no game selected there is nothing to start.
   if (launching_ || entry.isEmpty()) return outcome;
@@ -182,7 +179,7 @@ PlayOutcome formMain::PlayEntry(const QString& entry) {
   if (!started) return outcome;
   outcome.started = true;
   outcome.ended = started.ended;
-  RecordGameStart(entry, started.ended);
+  RecordGameStart(key, started.ended);
 
   // With no output to watch, hand over at once.
   bool closeRequested = false;
@@ -198,7 +195,7 @@ PlayOutcome formMain::PlayEntry(const QString& entry) {
   }
 
   if (UseBezel) {
-    ShowBezel(BezelCaption(entry));
+    ShowBezel(entry);
     outcome.bezelShown = true;
   } else if (CloseFrontend && playWindow_ != this) {
     // The cabinet's start: it closes, and the front end with it.

@@ -18,7 +18,12 @@ namespace vexa {
 
 namespace {
 
-// A string value of a desktop entry: its own escapes, on one line.
+bool IsControl(QChar c) { return c.category() == QChar::Other_Control; }
+
+bool HoldsControl(const QString& text) { return std::any_of(text.begin(), text.end(), IsControl); }
+
+// A string value of a desktop entry: its own escapes, on one line. No other
+// control character may stand in one: each becomes U+FFFD.
 QString EntryValue(const QString& text) {
   QString out;
   for (const QChar c : text) {
@@ -26,6 +31,7 @@ QString EntryValue(const QString& text) {
     else if (c == u'\n') out += QStringLiteral("\\n");
     else if (c == u'\r') out += QStringLiteral("\\r");
     else if (c == u'\t') out += QStringLiteral("\\t");
+    else if (IsControl(c)) out += QChar(QChar::ReplacementCharacter);
     else out += c;
   }
   return out;
@@ -56,6 +62,9 @@ QString ExecArgument(const QString& argument) {
 }  // namespace
 
 QString DesktopEntryText(const GameShortcut& shortcut) {
+  if (HoldsControl(shortcut.program) || std::any_of(shortcut.arguments.begin(), shortcut.arguments.end(), HoldsControl)) {
+    return {};
+  }
   QStringList exec{ExecArgument(shortcut.program)};
   for (const QString& argument : shortcut.arguments) exec << ExecArgument(argument);
   QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\n");
@@ -67,30 +76,29 @@ QString DesktopEntryText(const GameShortcut& shortcut) {
 }
 
 #ifndef _WIN32
-QString CreateGameShortcut(const GameShortcut& shortcut, QString* error) {
+QString GameShortcutPath(const GameShortcut& shortcut) {
   QString data = qEnvironmentVariable("XDG_DATA_HOME");
   if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
-  const QString folder = data + QStringLiteral("/applications");
-  const QString path = folder + u'/' + shortcut.fileStem + QStringLiteral(".desktop");
-  QString reason;
-  if (!QDir().mkpath(folder)) {
-    reason = QStringLiteral("the folder %1 cannot be created").arg(folder);
-  } else if (WriteFileAtomic(path, DesktopEntryText(shortcut).toUtf8(), &reason)) {
-    return path;
-  }
-  if (error) *error = reason;
-  return {};
+  return data + QStringLiteral("/applications/") + shortcut.fileStem + QStringLiteral(".desktop");
 }
-#else
-QString CreateGameShortcut(const GameShortcut& shortcut, QString* error) {
-  const auto fail = [error](const QString& reason) {
-    if (error) *error = reason;
-    return QString();
-  };
-  wchar_t* desktop = nullptr;
-  if (FAILED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &desktop))) {
-    return fail(QStringLiteral("the desktop folder was not found"));
+
+namespace {
+
+// Writes the shortcut's file at `path`.
+bool WriteShortcut(const GameShortcut& shortcut, const QString& path, QString* error) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    *error = QStringLiteral("the folder %1 cannot be created").arg(folder);
+    return false;
   }
+  return WriteFileAtomic(path, DesktopEntryText(shortcut).toUtf8(), error);
+}
+
+}  // namespace
+#else
+QString GameShortcutPath(const GameShortcut& shortcut) {
+  wchar_t* desktop = nullptr;
+  if (FAILED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &desktop))) return {};
   QString name = shortcut.name;
   // The characters no file name may hold.
   for (QChar& c : name) {
@@ -98,7 +106,13 @@ QString CreateGameShortcut(const GameShortcut& shortcut, QString* error) {
   }
   const QString path = QString::fromWCharArray(desktop) + u'\\' + name.trimmed() + QStringLiteral(".lnk");
   CoTaskMemFree(desktop);
+  return path;
+}
 
+namespace {
+
+// Writes the shortcut's file at `path`.
+bool WriteShortcut(const GameShortcut& shortcut, const QString& path, QString* error) {
   const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   IShellLinkW* link = nullptr;
   HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -141,9 +155,37 @@ QString CreateGameShortcut(const GameShortcut& shortcut, QString* error) {
     link->Release();
   }
   if (SUCCEEDED(init)) CoUninitialize();
-  if (FAILED(result)) return fail(QStringLiteral("the shortcut %1 could not be made").arg(QDir::toNativeSeparators(path)));
+  if (FAILED(result)) {
+    *error = QStringLiteral("the shortcut %1 could not be made").arg(QDir::toNativeSeparators(path));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+#endif
+
+QString CreateGameShortcut(const GameShortcut& shortcut, QString* error) {
+  const auto fail = [error](const QString& reason) {
+    if (error) *error = reason;
+    return QString();
+  };
+  // A game's name holding one cannot reach the program whole, from a desktop
+  // entry or from a Windows command line alike.
+  for (const QString& part : QStringList{shortcut.program} + shortcut.arguments) {
+    if (HoldsControl(part)) {
+      QString shown = part;
+      for (QChar& c : shown) {
+        if (IsControl(c)) c = QChar(QChar::ReplacementCharacter);
+      }
+      return fail(QStringLiteral("\"%1\" holds a control character, which a shortcut cannot pass on").arg(shown));
+    }
+  }
+  const QString path = GameShortcutPath(shortcut);
+  if (path.isEmpty()) return fail(QStringLiteral("the folder for shortcuts was not found"));
+  QString reason;
+  if (!WriteShortcut(shortcut, path, &reason)) return fail(reason);
   return path;
 }
-#endif
 
 }  // namespace vexa

@@ -160,7 +160,8 @@ class Platform {
 std::unique_ptr<Platform> CreatePlatform();
 
 // Whether the programs' own folder holds a settings file "VexaFE.ini": a
-// portable set-up, whose settings travel with the folder.
+// portable set-up, whose settings travel with the folder. Anything of that
+// name counts (a folder, a link), so that what is wrong with it is told.
 bool PortableSetUp();
 
 // The settings store: that file in a portable set-up; otherwise the user's: the registry on

@@ -34,11 +34,19 @@ QString PortableSettingsPath() { return QCoreApplication::applicationDirPath() +
 
 }  // namespace
 
-bool PortableSetUp() { return QFileInfo(PortableSettingsPath()).isFile(); }
+bool PortableSetUp() {
+  // Whatever bears the name (a folder, a link to a device or to nowhere) is
+  // meant as the settings: the store says what is wrong with it, rather than
+  // the user's own settings being used and changed behind the user's back.
+  const QFileInfo file(PortableSettingsPath());
+  return file.exists() || file.isSymLink();
+}
 
 std::unique_ptr<SettingsStore> CreateSettingsStore() {
   // On every system: the settings travel with the folder.
-  if (PortableSetUp()) return std::make_unique<IniSettingsStore>(PortableSettingsPath());
+  if (PortableSetUp()) {
+    return std::make_unique<IniSettingsStore>(PortableSettingsPath(), IniSettingsStore::Origin::Portable);
+  }
 #ifdef _WIN32
   return CreateRegistrySettingsStore();
 #else

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #ifndef _WIN32
@@ -180,6 +181,22 @@ TEST(SettingsStore, SyncSaysWhyTheSettingsCouldNotBeSaved) {
     EXPECT_TRUE(error.contains(path == folder ? "not a regular file" : "read-only")) << error.toStdString();
   }
   EXPECT_EQ(ReadAll(readOnly), "[Settings]\nClose=0\n");
+}
+
+// A portable settings file is chosen by its presence: a folder in its place is
+// told at start, as a file that cannot be read is, and nothing is written
+// there or anywhere else.
+TEST(SettingsStore, APortableSettingsFileThatIsAFolderIsToldAtStart) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  ASSERT_TRUE(QDir().mkpath(path));
+  IniSettingsStore s(path, IniSettingsStore::Origin::Portable);
+  EXPECT_TRUE(s.StartupProblem().contains(QDir::toNativeSeparators(path))) << s.StartupProblem().toStdString();
+  EXPECT_TRUE(s.StartupProblem().contains("is a folder")) << s.StartupProblem().toStdString();
+  s.Set("Settings", "Close", "1");
+  EXPECT_TRUE(s.Sync());  // the user was told at start
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"VexaFE.ini"});
 }
 
 // Both programs run at once on one settings file; each has its own store.
@@ -456,6 +473,40 @@ TEST_F(TwoStores, AdditionsAtTheSameTimeLoseNothing) {
   a.join();
   b.join();
   EXPECT_EQ(IniSettingsStore(path).Get("PlayCount", "sfex", ""), QString::number(2 * kStarts));
+}
+
+// A count that cannot grow stays at the top instead of turning negative; one
+// that is negative or no whole number (edited by hand, written by a faulty
+// program) is replaced by the addition, so the game counts again. The same
+// whether the other program left it or this one set it.
+TEST_F(TwoStores, ACountStopsAtTheTopAndOneThatIsNoCountIsReplaced) {
+  const QString top = QString::number(std::numeric_limits<qint64>::max());
+  struct Case {
+    const char* what;
+    QString stored;
+    qint64 delta;
+    QString sum;
+  };
+  const Case cases[] = {
+      {"at the top", top, 1, top},
+      {"near the top", QString::number(std::numeric_limits<qint64>::max() - 10), 60, top},
+      {"negative", "-5", 1, "1"},
+      {"negative zero", "-0", 3, "3"},
+      {"beyond any count", "99999999999999999999", 7, "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AddToCount(c.stored, c.delta), c.sum.toLongLong());
+    for (const bool setHere : {false, true}) {
+      test::WriteAll(path, "[PlayCount]\nsfex=" + c.stored.toUtf8() + "\n");
+      IniSettingsStore store(path);
+      if (setHere) store.Set("PlayCount", "sfex", c.stored + " ");
+      store.AddToNumber("PlayCount", "sfex", c.delta);
+      EXPECT_EQ(store.Get("PlayCount", "sfex", ""), c.sum) << setHere;
+      ASSERT_TRUE(store.Sync());
+      EXPECT_EQ(IniSettingsStore(path).Get("PlayCount", "sfex", ""), c.sum) << setHere;
+    }
+  }
 }
 
 namespace {

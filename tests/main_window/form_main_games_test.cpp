@@ -52,6 +52,11 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
+QString FileText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 class GamesTest : public test::MainWindowFixture {
  protected:
   // The window shown and active, so that its shortcuts work.
@@ -249,6 +254,38 @@ TEST_F(GamesTest, PlayStatisticsWithTheStandInEmulator) {
   }
 }
 
+// While a game runs its time so far is added every so often (about a minute;
+// shortened here), through the same addition as every record, so a front end
+// killed meanwhile loses at most that: the other program's additions stay,
+// and the end adds only what the checkpoints did not.
+TEST_F(GamesTest, PlayTimeIsKeptWhileTheGameRuns) {
+  ASSERT_TRUE(test::StandIn::InstallAs(env.appPath() + "Vexa.exe"));
+  env.settings().Set("Settings", "LastUsedVersion", "0.9");
+  env.settings().Sync();
+  test::StandIn standIn;
+  standIn.SetOutput("running\n");
+  standIn.SetLifetime(3500);
+  auto w = Start();
+  w->SetPlayTimeCheckpoint(300);
+  Select(*w, "14 Tetris The Grand Master (JP)");
+  w->Play();
+  ASSERT_TRUE(standIn.WaitForRuns(1));
+  // On disk while the game still runs.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Stored("tgmj").seconds >= 2; }, 3000));
+  EXPECT_EQ(Stored("tgmj").count, 1);
+  {
+    IniSettingsStore other(env.settingsPath());
+    other.AddToNumber("PlayTime", "tgmj", 100);
+    ASSERT_TRUE(other.Sync());
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblStats->text().contains("min in all"); }, 5000))
+      << w->lblStats->text().toStdString();
+  // 3.5 seconds and the moment the end was seen: not a second counted twice.
+  const qint64 seconds = Stored("tgmj").seconds;
+  EXPECT_GE(seconds, 103);
+  EXPECT_LE(seconds, 104);
+}
+
 // "Recently Played" lists the last ten games, newest first; choosing one
 // selects it, showing the whole list when the favourites switch hid it.
 TEST_F(GamesTest, RecentlyPlayedSelectsTheGame) {
@@ -325,5 +362,38 @@ TEST_F(GamesTest, ADesktopShortcutPlaysTheSelectedGameByItsRomset) {
   const QString entry = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(entry.contains("\nName=Street Fighter EX 2 PLUS (JP 990611)\n")) << entry.toStdString();
   EXPECT_TRUE(entry.contains(" --play sfex2pj\n")) << entry.toStdString();
+}
+// Two games whose names read alike once made plain for a file name ("a?b" and
+// "a_b") get a shortcut each; one already there is not replaced unasked.
+TEST_F(GamesTest, ShortcutsOfGamesNamedAlikeKeepApartAndNoneIsReplacedUnasked) {
+  env.write("gamelist.txt", "72 Game Q|a?b\n73 Game U|a_b\n");
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  auto w = Start();
+  QStringList made;
+  for (const char* entry : {"72 Game Q", "73 Game U"}) {
+    Select(*w, entry);
+    const auto seen = test::CloseMessageBoxes([&] { w->mnuGamesShortcut->trigger(); });
+    ASSERT_EQ(seen.size(), 1u) << entry;
+    ASSERT_TRUE(seen[0].text.startsWith("A shortcut that plays ")) << seen[0].text.toStdString();
+    made << seen[0].text.section(u'\n', 1);
+  }
+  ASSERT_NE(made[0], made[1]);
+  EXPECT_TRUE(FileText(made[0]).contains(" --play \"a?b\"\n")) << FileText(made[0]).toStdString();
+  EXPECT_TRUE(FileText(made[1]).contains(" --play a_b\n")) << FileText(made[1]).toStdString();
+
+  // Made again: asked first; not replaced without a yes.
+  test::WriteAll(made[1], "kept");
+  QString asked;
+  test::WithModal([&] { w->mnuGamesShortcut->trigger(); },
+                  [&](QWidget* modal) {
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    ASSERT_NE(box, nullptr);
+                    asked = box->text();
+                    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+                  });
+  qunsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(asked.contains(made[1]) && asked.contains("Replace")) << asked.toStdString();
+  EXPECT_EQ(FileText(made[1]), "kept");
 }
 #endif

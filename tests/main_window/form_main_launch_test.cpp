@@ -3,6 +3,7 @@
 #include "main_window/form_main.h"
 
 #include "common/files.h"
+#include "dialogs/bezel/form_bezel.h"
 #include "widgets/click_label.h"
 #include "core/launcher/catalogue.h"
 #include "core/launcher/launch.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -221,6 +223,37 @@ TEST_F(PlayTest, TheBezelTakesTheHandOverInsteadOfClosing) {
   EXPECT_EQ(bezel, "formBezel");
   EXPECT_EQ(standIn.Runs().size(), 1);
   EXPECT_TRUE(w->isVisible());
+}
+
+// A game the list hides, started from the command line with the bezel on,
+// plays framed in its own picture, not the selected game's; the selection
+// stays where the player left it.
+TEST_F(PlayTest, AGameTheListHidesPlaysInTheBezelWithItsOwnPicture) {
+  env.settings().Set("Settings", "Bezel", "1");
+  env.settings().Set("Settings", "ListAvailableGames", "1");
+  env.write("roms/sfexj.zip", "zip");
+  env.write("shots/TGMJ.jpg", test::PictureBytes(Qt::red));
+  standIn.SetOutput("ok");
+  auto w = Start();
+  QStringList reported;
+  w->SetCommandLine([&reported](const QString& text) { reported << text; });
+  ASSERT_EQ(w->cmbGames->count(), 1);
+  ASSERT_EQ(w->SelectedEntryText(), "1 Street Fighter EX (JP)");
+  const GameLine tgm = CatalogueLines(w->gameTable(), {}, false).at(13);
+  ASSERT_EQ(tgm.entryText, "14 Tetris The Grand Master (JP)");
+  QString caption;
+  QColor colour;
+  EXPECT_TRUE(test::WithBezel([&] { w->PlayFromCommandLine(tgm); },
+                              [&](formBezel& bezel) {
+                                caption = bezel.windowTitle();
+                                const QImage picture = bezel.Image1->pixmap().toImage();
+                                colour = picture.pixelColor(picture.rect().center());
+                              }));
+  EXPECT_EQ(caption, "VeXa - Tetris The Grand Master (JP)");
+  EXPECT_GT(colour.red(), 200) << colour.name().toStdString();
+  EXPECT_LT(colour.green(), 60) << colour.name().toStdString();
+  EXPECT_EQ(w->SelectedEntryText(), "1 Street Fighter EX (JP)");
+  EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
 }
 
 // The other program saved the bezel switch after this one started: the game

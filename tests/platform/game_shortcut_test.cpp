@@ -67,6 +67,42 @@ TEST(GameShortcut, IsADesktopEntryInTheUsersApplicationsFolderThatTheValidatorAc
   EXPECT_EQ(validate.readAll(), "");  // no hint, no warning
 }
 
+// A title of gamelist.txt may hold control characters: the entry shows them
+// as U+FFFD and stays one the validator accepts. A game's name on the command
+// line holding one cannot be passed on whole: no entry is made, and the reason
+// is said.
+TEST(GameShortcut, ControlCharactersNeverMakeAnInvalidEntry) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  const QString title = QString::fromUtf8("Bad\x1b[2JTitle\x07 \x7f\xc2\x9b") + QChar(0) + "end";
+  QString error;
+  const QString path =
+      CreateGameShortcut({title, "Play\x01it", "/usr/bin/VexaFE2", {"--play", "sfex"}, "vexafe2-sfex"}, &error);
+  const QString refused =
+      CreateGameShortcut({"T", "", "/usr/bin/VexaFE2", {"--play", "ro\x1bm"}, "vexafe2-ro_m"}, &error);
+  qunsetenv("XDG_DATA_HOME");
+  ASSERT_FALSE(path.isEmpty());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains(u"\nName=Bad\uFFFD[2JTitle\uFFFD \uFFFD\uFFFD\uFFFDend\n"_qs)) << text.toStdString();
+  EXPECT_TRUE(text.contains(u"\nComment=Play\uFFFDit\n"_qs)) << text.toStdString();
+  for (const QChar c : text) {
+    if (c != u'\n') EXPECT_NE(c.category(), QChar::Other_Control) << int(c.unicode());
+  }
+  EXPECT_TRUE(refused.isEmpty());
+  EXPECT_TRUE(error.contains("control character")) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(data.path() + "/applications/vexafe2-ro_m.desktop"));
+  EXPECT_TRUE(DesktopEntryText({"T", "", "/usr/bin/VexaFE2", {"--play", "a\tb"}, "x"}).isEmpty());
+
+  const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+  if (validator.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+  QProcess validate;
+  validate.start(validator, {path});
+  ASSERT_TRUE(validate.waitForFinished());
+  EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+}
+
 TEST(GameShortcut, AFolderThatCannotBeMadeIsSaid) {
   QTemporaryDir data;
   QFile blocker(data.path() + "/applications");

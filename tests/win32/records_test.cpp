@@ -155,4 +155,24 @@ TEST_F(Win32RecordsTest, AValueEditedIntoAnotherTypeOrNoNumberCountsAsMissing) {
   }
 }
 
+// A count stored negative is replaced by the next start, and one at the top
+// stays there, as in the INI file.
+TEST_F(Win32RecordsTest, ANegativeCountIsReplacedAndOneAtTheTopStaysThere) {
+  struct Case {
+    const char* data;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"-5", "REG_SZ 1"},
+      {"9223372036854775807", "REG_SZ 9223372036854775807"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    ASSERT_EQ(test::RegAdd("PlayCount", "tgmj", c.data, "REG_SZ"), 0);
+    const std::unique_ptr<SettingsStore> store = CreateRegistrySettingsStore();
+    ASSERT_TRUE(RecordStart(*store, "tgmj", QDateTime::currentDateTimeUtc()));
+    EXPECT_EQ(test::RegQuery("PlayCount", "tgmj"), c.after);
+  }
+}
+
 }  // namespace

@@ -63,9 +63,13 @@ QString UsageText(const QString& program) {
 
 namespace {
 
+// A field on one line, and nothing a terminal would take as a command (an
+// escape sequence, a bell): tabs and line ends become spaces, every other
+// control character (C0, DEL, C1) U+FFFD.
 QString OneField(QString text) {
   for (QChar& c : text) {
     if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
+    else if (c.category() == QChar::Other_Control) c = QChar(QChar::ReplacementCharacter);
   }
   return text;
 }

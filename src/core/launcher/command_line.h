@@ -37,7 +37,8 @@ qsizetype FindGameRow(const QList<GameLine>& rows, const QString& game);
 // number (empty for a line that starts with none), the title, the romset, and "yes" or "no" for whether its ROM archive
 // is present ("-" for a line of gamelist.txt without a romset). With
 // `availableOnly`, the lines the "List Only Available Roms" filter keeps.
-// Tabs and line ends inside a field become spaces, so each game stays one line.
+// Tabs and line ends inside a field become spaces, so each game stays one line;
+// any other control character becomes U+FFFD, so none reaches a terminal.
 QString CatalogueListing(const GameTable& table, const QString& romsFolder, bool availableOnly);
 
 }  // namespace vexa

@@ -65,11 +65,9 @@ class RegistrySettingsStore : public SettingsStore {
     if (!RegistryWrite(section, key, value)) failed_ = true;
   }
   // Read and written at once, so what the other program added meanwhile stays
-  // counted. A value that is no whole number counts as 0.
+  // counted; summed as the INI file's counts are.
   void Add(const QString& section, const QString& key, qint64 delta) override {
-    bool ok = false;
-    const qint64 stored = RegistryRead(section, key).value_or(QString()).trimmed().toLongLong(&ok);
-    if (!RegistryWrite(section, key, QString::number((ok ? stored : 0) + delta))) failed_ = true;
+    if (!RegistryWrite(section, key, QString::number(AddToCount(RegistryRead(section, key), delta)))) failed_ = true;
   }
 
  private:

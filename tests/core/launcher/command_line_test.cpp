@@ -2,7 +2,9 @@
 // imports, and the real program answering without a window (no display).
 #include "core/launcher/command_line.h"
 
+#include "common/settings_store.h"
 #include "core/launcher/catalogue.h"
+#include "core/launcher/game_records.h"
 #include "stand_in/stand_in_control.h"
 #include "support/temp_env.h"
 
@@ -14,6 +16,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 using namespace vexa;
 
@@ -91,6 +99,23 @@ TEST(CommandLine, TheListingHasOneLineOfFourFieldsPerGame) {
                          "A line without number or romset"}));
 }
 
+// Control characters of gamelist.txt (an escape sequence, a bell, NUL, DEL,
+// C1's CSI) reach no terminal and no launcher that reads the listing: each
+// shows as U+FFFD; tabs and line ends still become spaces.
+TEST(CommandLine, TheListingShowsNoControlCharacter) {
+  test::TempEnv env;
+  static const char kList[] = "72 Bad\x1b[2JTitle\x07|ro\0m\x7f\n73 C1 \xc2\x9b end\xc2\x85|c1\tset\n";
+  env.write("gamelist.txt", QByteArray(kList, sizeof kList - 1));
+  const QString listing = CatalogueListing(BuildGameTable("1.1", env.appPath()), FindRomsFolder(env.appPath()), false);
+  const QStringList lines = listing.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 73);
+  EXPECT_EQ(lines[71], u"72\tBad\uFFFD[2JTitle\uFFFD\tro\uFFFDm\uFFFD\tno"_qs);
+  EXPECT_EQ(lines[72], u"73\tC1 \uFFFD end\uFFFD\tc1 set\tno"_qs);
+  for (const QChar c : listing) {
+    if (c != u'\t' && c != u'\n') EXPECT_NE(c.category(), QChar::Other_Control) << int(c.unicode());
+  }
+}
+
 // A game is named by its line's text, its romset (any case) or its number;
 // the first of these that some line has wins, and the first such line.
 TEST(CommandLine, AGameIsFoundByItsTextItsRomsetOrItsNumber) {
@@ -154,6 +179,28 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, cons
 }
 
 
+// A folder for the single-instance lock, as the session would give one.
+QString RuntimeFolder(const QTemporaryDir& home) {
+  const QString runtime = home.path() + "/runtime";
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return runtime;
+}
+
+// The program beside a settings file of its own, as a portable folder holds it.
+QString PortableCopy(const QString& folder) {
+  QDir().mkpath(folder);
+  const QString program = folder + "/VexaFE2";
+  QFile::copy(VEXA_FE2_PROGRAM, program);
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return program;
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
 
 TEST(CommandLineProgram, AnswersWithoutAWindowAndExitStatusesSayHowItWent) {
@@ -205,6 +252,129 @@ TEST(CommandLineProgram, ASettingsFileBesideTheProgramMakesTheFolderPortable) {
     EXPECT_EQ(run.out, "1\tStreet Fighter EX (JP)\tSFEXJ\tyes\n2\tStreet Fighter EX (ASIA)\tSFEX\tyes\n");
   }
 }
+
+// A VexaFE.ini beside the programs that is no settings file (a folder, a link
+// to a device, a link that cannot be followed) keeps the folder portable: the
+// command line says what is wrong with it and does nothing, rather than play
+// or list through the user's own settings, or blame the emulator.
+TEST(CommandLineProgram, APortableSettingsFileThatIsNoFileIsSaidAndNothingIsDone) {
+  QTemporaryDir home;
+  const QString runtime = RuntimeFolder(home);
+  const QString user = home.path() + "/config";
+  const QString emu = home.path() + "/emu/";
+  // The user's own settings name a working emulator: using them would "work".
+  const QByteArray userSettings = ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\n").toUtf8();
+  test::WriteAll(user + "/VexaFE/VexaFE.ini", userSettings);
+  test::StandIn standIn;
+  ASSERT_TRUE(QDir().mkpath(emu));
+  ASSERT_TRUE(test::StandIn::InstallAs(emu + "Vexa.exe"));
+  struct Case {
+    const char* what;
+    std::function<bool(const QString& path)> make;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"a folder", [](const QString& path) { return QDir().mkpath(path); }, "is a folder"},
+      {"a link to a device",
+       [](const QString& path) { return ::symlink("/dev/null", QFile::encodeName(path).constData()) == 0; },
+       "not a regular file"},
+      {"a link to itself",
+       [](const QString& path) { return ::symlink("VexaFE.ini", QFile::encodeName(path).constData()) == 0; },
+       "cannot be read"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = home.path() + "/stick" + QString::number(++n);
+    const QString program = PortableCopy(folder);
+    const QString ini = folder + "/VexaFE.ini";
+    ASSERT_TRUE(c.make(ini));
+    for (const QStringList& arguments : {QStringList{"--list"}, QStringList{"--play", "sfex"}}) {
+      const ProgramRun run = RunProgram(program, arguments, user, runtime);
+      const std::string shown = arguments.join(' ').toStdString();
+      EXPECT_EQ(run.status, 1) << shown;
+      EXPECT_TRUE(run.out.isEmpty()) << shown << run.out.toStdString();
+      EXPECT_TRUE(run.err.contains(ini) && run.err.contains(c.told)) << shown << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains("Vexa.exe")) << shown << run.err.toStdString();
+    }
+  }
+  EXPECT_TRUE(standIn.Runs().isEmpty());
+  EXPECT_EQ(ReadBytes(user + "/VexaFE/VexaFE.ini"), userSettings);
+}
+
+// Settings that cannot be written (a read-only file, which root cannot write
+// through either) do not hold --play at a question nobody is there to answer:
+// the game plays to its end, then the program says on standard error that the
+// settings (its records) could not be saved, and ends with status 1.
+TEST(CommandLineProgram, PlayWithSettingsThatCannotBeSavedSaysSoAndEnds) {
+  QTemporaryDir home;
+  const QString runtime = RuntimeFolder(home);
+  const QString config = home.path() + "/config";
+  const QString emu = home.path() + "/emu/";
+  const QString ini = config + "/VexaFE/VexaFE.ini";
+  const QByteArray settings = ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\nLastUsedVersion=0.9\n").toUtf8();
+  test::WriteAll(ini, settings);
+  ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(QDir().mkpath(emu));
+  test::StandIn standIn;
+  ASSERT_TRUE(test::StandIn::InstallAs(emu + "Vexa.exe"));
+  standIn.SetOutput("running\n");
+  standIn.SetLifetime(1000);
+  QElapsedTimer clock;
+  clock.start();
+  const ProgramRun run = RunProgram(VEXA_FE2_PROGRAM, {"--play", "sfex"}, config, runtime);
+  EXPECT_EQ(run.status, 1) << run.err.toStdString();
+  EXPECT_EQ(standIn.Runs().size(), 1);
+  EXPECT_GE(clock.elapsed(), 1000);  // said once the game had ended
+  EXPECT_TRUE(run.err.contains("could not be saved") && run.err.contains(ini) && run.err.contains("read-only"))
+      << run.err.toStdString();
+  EXPECT_EQ(ReadBytes(ini), settings);
+}
+
+// --play counts every game it starts, also one that the list's filters hide
+// ("List Only Available Roms", "Favourites Only"), and leaves every setting
+// as it was: the filters, the selection, the switches.
+TEST(CommandLineProgram, PlayRecordsAGameTheListHidesAndChangesNoSetting) {
+  QTemporaryDir home;
+  const QString runtime = RuntimeFolder(home);
+  const QString config = home.path() + "/config";
+  const QString emu = home.path() + "/emu/";
+  const QString ini = config + "/VexaFE/VexaFE.ini";
+  ASSERT_TRUE(QDir().mkpath(emu + "roms"));
+  test::StandIn standIn;
+  ASSERT_TRUE(test::StandIn::InstallAs(emu + "Vexa.exe"));  // release 0.9's list
+  standIn.SetOutput("running\n");
+  standIn.SetLifetime(1200);
+  const QByteArray common = ("[Settings]\nAppPath=" + emu + "\nUseJoystick=0\nLastUsedVersion=0.9\nLastUsedGame=4\n").toUtf8();
+  struct Case {
+    const char* what;
+    QByteArray settings;
+  };
+  const Case cases[] = {
+      {"no ROM archive, the filter on", common + "ListAvailableGames=1\n"},
+      {"not a favourite, favourites only", common + "[GameList]\nFavouritesOnly=1\n[Favourites]\nsfexj=1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteAll(ini, c.settings);
+    const ProgramRun run = RunProgram(VEXA_FE2_PROGRAM, {"--play", "sfex"}, config, runtime);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const PlayRecord record = ReadPlayRecord(IniSettingsStore(ini), "sfex");
+    EXPECT_EQ(record.count, 1);
+    EXPECT_GE(record.seconds, 1);
+    EXPECT_LE(record.seconds, 2);
+    EXPECT_TRUE(record.lastPlayed.isValid());
+    // What was there stays as it was; only the game's records were added.
+    const QByteArray after = ReadBytes(ini);
+    EXPECT_TRUE(after.startsWith(c.settings)) << after.toStdString();
+    for (const QByteArray& line : after.mid(c.settings.size()).split('\n')) {
+      EXPECT_TRUE(line.isEmpty() || line == "[PlayCount]" || line == "[PlayTime]" || line == "[LastPlayed]" ||
+                  line.startsWith("sfex="))
+          << line.toStdString();
+    }
+  }
+}
+
 // --play starts the game as Play does and ends when the emulator ends, with
 // the status and, on standard error, the reason when it did not play.
 TEST(CommandLineProgram, PlayStartsTheGameAndEndsWithIt) {

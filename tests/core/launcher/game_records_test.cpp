@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 using namespace vexa;
@@ -115,6 +116,27 @@ TEST(GameRecords, DamagedValuesAreIgnored) {
   ASSERT_TRUE(RecordStart(store, "sfex", Utc("2026-12-14T09:00:00Z")));
   ASSERT_TRUE(RecordPlayTime(store, "sfex", 30));
   EXPECT_EQ(ReadPlayRecord(IniSettingsStore(path), "sfex"), (PlayRecord{false, 1, 30, Utc("2026-12-14T09:00:00Z")}));
+}
+
+// A count or a time that was negative reads as none, and the next start or
+// play replaces it, so the game shows as played again; one at the top stays
+// there instead of turning negative.
+TEST(GameRecords, CountsAndTimesHealAndStopAtTheTop) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/VexaFE.ini";
+  const QByteArray top = QByteArray::number(std::numeric_limits<qint64>::max());
+  test::WriteAll(path, "[PlayCount]\nsfex=-5\ntekken=" + top + "\n[PlayTime]\nsfex=-60\ntekken=" + top + "\n");
+  IniSettingsStore store(path);
+  EXPECT_EQ(PlayStatisticsText(ReadPlayRecord(store, "sfex")), "Never played");
+  const QDateTime when = Utc("2026-12-14T09:00:00Z");
+  for (const char* game : {"sfex", "tekken"}) {
+    ASSERT_TRUE(RecordStart(store, game, when));
+    ASSERT_TRUE(RecordPlayTime(store, game, 30));
+  }
+  IniSettingsStore later(path);
+  EXPECT_EQ(ReadPlayRecord(later, "sfex"), (PlayRecord{false, 1, 30, when}));
+  EXPECT_EQ(ReadPlayRecord(later, "tekken"), (PlayRecord{false, std::numeric_limits<qint64>::max(),
+                                                         std::numeric_limits<qint64>::max(), when}));
 }
 
 // Both programs record the same game at once: no start and no second is lost.
