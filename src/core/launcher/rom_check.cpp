@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "core/launcher/catalogue.h"
+#include "platform/read_only_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,13 +24,19 @@ RomCheckResult Problem(RomStatus status, const QString& reason, const QString& m
   return RomCheckResult{status, member, reason};
 }
 
-// The checks that need no zip reader: is there a file, and does it hold anything.
-std::optional<RomCheckResult> FileProblem(const QFileInfo& info) {
-  if (!info.exists()) return Problem(RomStatus::Missing, QStringLiteral("there is no such file"));
-  if (info.isDir()) return Problem(RomStatus::NotAZip, QStringLiteral("it is a folder"));
-  // A fifo would block the reader, a device may never end: only regular files are read.
-  if (!IsRegularFile(info.filePath())) return Problem(RomStatus::NotAZip, QStringLiteral("it is no regular file"));
-  if (info.size() == 0) return Problem(RomStatus::Empty, QStringLiteral("the file is empty (0 bytes)"));
+// The checks that need no zip reader, made on what was opened (never on a
+// look at the path before: something else could take the file's place).
+std::optional<RomCheckResult> FileProblem(const ReadOnlyFile& file) {
+  switch (file.kind()) {
+    case OpenedKind::File: break;
+    case OpenedKind::Missing: return Problem(RomStatus::Missing, QStringLiteral("there is no such file"));
+    case OpenedKind::Folder: return Problem(RomStatus::NotAZip, QStringLiteral("it is a folder"));
+    case OpenedKind::NotAFile:
+      return Problem(RomStatus::NotAZip, QStringLiteral("it is not a file but a fifo, socket or device"));
+    case OpenedKind::Failed:
+      return Problem(RomStatus::Unreadable, QStringLiteral("it could not be opened: ") + file.error());
+  }
+  if (file.size() == 0) return Problem(RomStatus::Empty, QStringLiteral("the file is empty (0 bytes)"));
   return std::nullopt;
 }
 
@@ -37,15 +44,6 @@ std::optional<RomCheckResult> FileProblem(const QFileInfo& info) {
 
 // Large reads keep the per-call cost of libzip and of the system small.
 constexpr zip_uint64_t kBlockSize = 256 * 1024;
-
-QByteArray ZipPath(const QString& path) {
-#ifdef _WIN32
-  // libzip takes UTF-8 names on Windows and opens them through the wide calls.
-  return path.toUtf8();
-#else
-  return QFile::encodeName(path);
-#endif
-}
 
 QString ZipErrorText(int code) {
   zip_error_t error;
@@ -55,17 +53,22 @@ QString ZipErrorText(int code) {
   return text;
 }
 
-// A file that starts as a zip's first member does but has no end record lost
-// its tail (the list of members comes last): a download cut short.
-bool StartsLikeAZip(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");
+// `length` bytes from `at`, or nothing when the file holds fewer.
+QByteArray ReadAt(QFile& file, quint64 at, quint64 length) {
+  if (at > static_cast<quint64>(file.size()) || length > static_cast<quint64>(file.size()) - at) return {};
+  if (!file.seek(static_cast<qint64>(at))) return {};
+  const QByteArray bytes = file.read(static_cast<qint64>(length));
+  return bytes.size() == static_cast<qsizetype>(length) ? bytes : QByteArray();
 }
 
-RomCheckResult OpenProblem(const QString& path, int code) {
+// A file that starts as a zip's first member does but has no end record lost
+// its tail (the list of members comes last): a download cut short.
+bool StartsLikeAZip(QFile& file) { return ReadAt(file, 0, 4) == QByteArrayLiteral("PK\x03\x04"); }
+
+RomCheckResult OpenProblem(bool startsLikeAZip, int code) {
   switch (code) {
     case ZIP_ER_NOZIP:
-      if (StartsLikeAZip(path)) {
+      if (startsLikeAZip) {
         return Problem(RomStatus::Damaged, QStringLiteral("the archive ends early, without its list of files (cut short?)"));
       }
       return Problem(RomStatus::NotAZip, QStringLiteral("the file is no zip archive"));
@@ -125,10 +128,24 @@ class ProgressShare {
   qint64 reported_ = 0;
 };
 
-std::optional<RomCheckResult> ReadArchive(const QString& path, qint64 fileSize, ProgressShare& share) {
+// Reads the archive on the open file, whose descriptor libzip then takes.
+std::optional<RomCheckResult> ReadArchive(ReadOnlyFile& opened, ProgressShare& share) {
+  const qint64 fileSize = opened.size();
+  bool startsLikeAZip = false;
+  {
+    // Read before libzip takes the descriptor (it keeps a copy and closes
+    // this one); the file is left at its start for it.
+    QFile file;
+    if (!file.open(opened.descriptor(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+      return Problem(RomStatus::Unreadable, QStringLiteral("it could not be read: ") + file.errorString());
+    }
+    startsLikeAZip = StartsLikeAZip(file);
+    file.seek(0);
+  }
   int openError = 0;
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(ZipPath(path).constData(), ZIP_RDONLY, &openError));
-  if (!archive) return OpenProblem(path, openError);
+  std::unique_ptr<zip_t, ZipCloser> archive(zip_fdopen(opened.descriptor(), ZIP_RDONLY, &openError));
+  if (!archive) return OpenProblem(startsLikeAZip, openError);
+  opened.release();
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   if (count <= 0) return Problem(RomStatus::Empty, QStringLiteral("the archive holds no files"));
 
@@ -215,13 +232,13 @@ std::vector<RomCheckItem> RomCheckItems(const GameTable& table, const QString& r
 }
 
 std::optional<RomCheckResult> CheckRomArchive(const QString& path, RomCheckProgress* progress) {
-  const QFileInfo info(path);
-  if (auto problem = FileProblem(info)) return problem;
+  ReadOnlyFile file(path);
+  if (auto problem = FileProblem(file)) return problem;
 #ifdef VEXA_HAVE_LIBZIP
   ProgressShare share(progress);
-  auto result = ReadArchive(path, info.size(), share);
+  auto result = ReadArchive(file, share);
   // However the archive ended, all its bytes are done with.
-  if (result) share.Reach(info.size());
+  if (result) share.Reach(file.size());
   return result;
 #else
   (void)progress;

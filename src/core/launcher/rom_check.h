@@ -58,10 +58,11 @@ struct RomCheckProgress {
   std::atomic<int> ArchivesTotal{0};
 };
 
-// Checks one archive: opens it and reads each member's data to its end, which
-// checks it against its stored CRC-32 and size. Nothing when cancelled on the
-// way; `progress` (when given) gets BytesDone raised as the archive's bytes are
-// read.
+// Checks one archive: opens it (never waiting on a fifo or device in its
+// place: what was opened is judged, not the path) and reads each member's data
+// to its end, which checks it against its stored CRC-32 and size. Nothing when
+// cancelled on the way; `progress` (when given) gets BytesDone raised as the
+// archive's bytes are read.
 std::optional<RomCheckResult> CheckRomArchive(const QString& path, RomCheckProgress* progress = nullptr);
 
 // Checks the items' archives in order, each archive once however many games

@@ -1,6 +1,7 @@
 // The ROM check over real archives the tests write: whole ones, cut-short and
-// damaged downloads, files that are no zip, empty ones and missing ones; which
-// archive each game runs from; progress, sharing and cancelling.
+// damaged downloads, files that are no zip, empty ones and missing ones, and a
+// fifo in an archive's place; which archive each game runs from; progress,
+// sharing and cancelling.
 #include "core/launcher/rom_check.h"
 
 #include "common/files.h"
@@ -8,9 +9,22 @@
 #include "support/rom_archives.h"
 #include "support/temp_env.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#ifndef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace vexa;
 using test::ZipMember;
@@ -41,6 +55,24 @@ class RomCheckTest : public ::testing::Test {
 
   test::TempEnv env;
 };
+
+// Checks the archive, cancelling as a user would after `seconds`: a check that
+// would read for hours fails the test (it comes back with nothing) instead of
+// holding it up.
+std::optional<RomCheckResult> CheckWithin(const QString& path, int seconds) {
+  RomCheckProgress progress;
+  std::atomic<bool> done{false};
+  std::thread patience([&] {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < seconds * 1000) QThread::msleep(5);
+    progress.Cancel = true;
+  });
+  std::optional<RomCheckResult> result = CheckRomArchive(path, &progress);
+  done = true;
+  patience.join();
+  return result;
+}
 
 GameTable TableOf(const QStringList& entries) {
   GameTable table;
@@ -92,6 +124,57 @@ TEST_F(RomCheckTest, EachKindOfArchiveGetsItsVerdict) {
     EXPECT_EQ(result->Reason.isEmpty(), c.status == RomStatus::Fine);
   }
 }
+
+#ifndef _WIN32
+// A fifo with nobody writing, in an archive's place: an open that waited on it
+// would wait for ever.
+TEST_F(RomCheckTest, AFifoInAnArchivesPlaceIsNeverWaitedOn) {
+  const QByteArray zip = QFile::encodeName(env.write("zip", test::ZipBytes({{"a.bin", test::NoiseBytes(100, 5), false}})));
+  const QByteArray fifo = QFile::encodeName(env.appPath() + "fifo");
+  const QByteArray path = QFile::encodeName(env.appPath() + "game.zip");
+  const QByteArray other = QFile::encodeName(env.appPath() + "other");
+  ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+
+  ASSERT_EQ(link(fifo.constData(), path.constData()), 0);
+  const std::optional<RomCheckResult> result = CheckWithin(QFile::decodeName(path), 5);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->Status, RomStatus::NotAZip);
+  EXPECT_TRUE(result->Reason.contains("not a file")) << result->Reason.toStdString();
+
+  // The archive and the fifo swap places, one rename each time, over and over
+  // while the archive is checked: what a look at the path saw is gone by the open.
+  ASSERT_EQ(unlink(path.constData()), 0);
+  ASSERT_EQ(link(zip.constData(), path.constData()), 0);
+  ASSERT_EQ(link(fifo.constData(), other.constData()), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> checked{false};
+  std::thread swapper([&] {
+    while (!stop) renameat2(AT_FDCWD, path.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
+  });
+  std::vector<RomStatus> seen;
+  std::thread checker([&] {
+    for (int i = 0; i < 20000 && !stop; ++i) {
+      if (const auto result = CheckRomArchive(QFile::decodeName(path))) seen.push_back(result->Status);
+    }
+    checked = true;
+  });
+  QElapsedTimer waited;
+  waited.start();
+  while (!checked && waited.elapsed() < 20000) QThread::msleep(10);
+  const bool waitedOn = !checked;
+  stop = true;
+  swapper.join();
+  // A check held in its open is let go by a writer.
+  while (!checked) {
+    const int writer = open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    QThread::msleep(10);
+  }
+  checker.join();
+  ASSERT_FALSE(waitedOn) << "the check waited on the fifo";
+  for (RomStatus status : seen) EXPECT_TRUE(status == RomStatus::Fine || status == RomStatus::NotAZip);
+}
+#endif
 
 TEST_F(RomCheckTest, AnyFlippedByteOfAMembersDataIsCaught) {
   // Every 997th byte of each member's packed data, stored and deflated alike.
