@@ -1,7 +1,7 @@
 // The ROM check over real archives the tests write: whole ones, cut-short and
-// damaged downloads, files that are no zip, empty ones and missing ones, and a
-// fifo in an archive's place; which archive each game runs from; progress,
-// sharing and cancelling.
+// damaged downloads, files that are no zip, empty ones and missing ones, zip
+// bombs, and a fifo in an archive's place; which archive each game runs from;
+// progress, sharing and cancelling.
 #include "core/launcher/rom_check.h"
 
 #include "common/files.h"
@@ -107,6 +107,18 @@ TEST_F(RomCheckTest, EachKindOfArchiveGetsItsVerdict) {
       {"text", bytes("this is no zip archive, only text\n"), RomStatus::NotAZip, "", "no zip"},
       {"a picture", bytes(QByteArray("\x89PNG\r\n\x1a\n", 8) + test::NoiseBytes(4000, 3)), RomStatus::NotAZip, "", ""},
       {"an empty zip", bytes(test::EmptyZipBytes()), RomStatus::Empty, "", "no files"},
+      // Zip bombs, small ones, each whole and with matching CRC-32s: refused
+      // before their data is read.
+      {"two entries sharing one member's data", bytes(test::ZipWithSharedData(Compressible(5000), 2)),
+       RomStatus::Damaged, "00000.bin", "overlaps that of \"00001.bin\""},
+      {"the same with stray bytes after the end", bytes(test::ZipWithSharedData(Compressible(5000), 2) + "stray"),
+       RomStatus::Damaged, "00000.bin", "zip bomb"},
+      {"a member packed far beyond deflate's reach",
+       bytes(test::ZipBytes({{"z.bin", QByteArray(8 * 1024 * 1024, '\0'), true, true}})), RomStatus::Damaged,
+       "z.bin", "zip bomb"},
+      {"a member unpacking to more than it claims",
+       bytes(test::WithClaimedSize(test::ZipBytes({{"x.bin", Compressible(600 * 1024), true}}), "x.bin", 1000)),
+       RomStatus::Damaged, "x.bin", "more than the 1000 bytes"},
       {"a file of no bytes", bytes(QByteArray()), RomStatus::Empty, "", "0 bytes"},
       {"a folder", [this](const QString& path) { env.mkdir(path); }, RomStatus::NotAZip, "", "folder"},
       {"nothing", [](const QString&) {}, RomStatus::Missing, "", ""},
@@ -123,6 +135,16 @@ TEST_F(RomCheckTest, EachKindOfArchiveGetsItsVerdict) {
     EXPECT_TRUE(result->Reason.contains(c.reasonHas)) << result->Reason.toStdString();
     EXPECT_EQ(result->Reason.isEmpty(), c.status == RomStatus::Fine);
   }
+}
+
+TEST_F(RomCheckTest, AZipBombIsRefusedAtOnce) {
+  // 1.1 MB whose 20,000 entries all point at one 16 MB member: 320 GB to unpack.
+  const QString path = env.write("roms/bomb.zip", test::ZipWithSharedData(QByteArray(16 * 1024 * 1024, '\0'), 20000));
+  const std::optional<RomCheckResult> result = CheckWithin(path, 20);
+  ASSERT_TRUE(result.has_value()) << "still reading after 20 seconds";
+  EXPECT_EQ(result->Status, RomStatus::Damaged);
+  EXPECT_EQ(result->Member, "00000.bin");
+  EXPECT_TRUE(result->Reason.contains("zip bomb")) << result->Reason.toStdString();
 }
 
 #ifndef _WIN32
