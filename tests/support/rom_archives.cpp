@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #ifdef VEXA_HAVE_LIBZIP
 #include <zip.h>
@@ -26,7 +27,8 @@ QByteArray ZipBytes(const std::vector<ZipMember>& members) {
       zip_discard(archive);
       return {};
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), member.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    const zip_int32_t method = member.bzip2 ? ZIP_CM_BZIP2 : member.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0);
   }
   if (zip_close(archive) != 0) {
     zip_discard(archive);
@@ -38,6 +40,36 @@ QByteArray ZipBytes(const std::vector<ZipMember>& members) {
   (void)members;
   return {};
 #endif
+}
+
+QByteArray ZipWithSharedData(const QByteArray& data, int members) {
+  const QByteArray one = ZipBytes({ZipMember{QStringLiteral("00000.bin"), data, true}});
+  const qsizetype end = one.lastIndexOf("PK\x05\x06");
+  if (end < 0 || members < 1 || members > 0xFFFF) return {};
+  const qsizetype list = qFromLittleEndian<quint32>(one.constData() + end + 16);
+  const QByteArray entry = one.mid(list, end - list);
+  QByteArray zip = one.left(list);
+  for (int i = 0; i < members; ++i) zip += QByteArray(entry).replace(46, 5, QByteArray::number(i).rightJustified(5, '0'));
+  QByteArray record = one.mid(end);
+  qToLittleEndian<quint16>(static_cast<quint16>(members), record.data() + 8);
+  qToLittleEndian<quint16>(static_cast<quint16>(members), record.data() + 10);
+  qToLittleEndian<quint32>(static_cast<quint32>(zip.size() - list), record.data() + 12);
+  return zip + record;
+}
+
+QByteArray WithClaimedSize(QByteArray zip, const QString& name, quint32 size) {
+  // The local header ends 30 bytes and the name before the data.
+  const qsizetype data = MemberDataAt(zip, name);
+  const QByteArray wanted = name.toUtf8();
+  if (data < 0) return zip;
+  const qsizetype local = zip.lastIndexOf("PK\x03\x04", data - 30 - wanted.size());
+  qToLittleEndian<quint32>(size, zip.data() + local + 22);
+  // Its entry in the list: signature, 42 bytes, name.
+  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= zip.size(); at = zip.indexOf("PK\x01\x02", at + 4)) {
+    const int nameLength = qFromLittleEndian<quint16>(zip.constData() + at + 28);
+    if (zip.mid(at + 46, nameLength) == wanted) qToLittleEndian<quint32>(size, zip.data() + at + 24);
+  }
+  return zip;
 }
 
 QByteArray EmptyZipBytes() {

@@ -37,7 +37,8 @@ enum class RomStatus {
   Missing,     // no archive
   Empty,       // a file of no bytes, or a zip without members
   NotAZip,     // a file, but no zip archive (or no regular file at all)
-  Damaged,     // a zip whose table of contents or a member's data is damaged, or that ends early
+  Damaged,     // a zip whose table of contents or a member's data is damaged, that ends early, or
+               // whose members share bytes or claim more than their bytes can hold (a zip bomb)
   Unreadable,  // the system would not let it be read
 };
 
@@ -58,10 +59,11 @@ struct RomCheckProgress {
   std::atomic<int> ArchivesTotal{0};
 };
 
-// Checks one archive: opens it and reads each member's data to its end, which
-// checks it against its stored CRC-32 and size. Nothing when cancelled on the
-// way; `progress` (when given) gets BytesDone raised as the archive's bytes are
-// read.
+// Checks one archive: opens it (never waiting on a fifo or device in its
+// place: what was opened is judged, not the path) and reads each member's data
+// to its end, which checks it against its stored CRC-32 and size, reading no
+// more than the member can honestly hold. Nothing when cancelled on the way;
+// `progress` (when given) gets BytesDone raised as the archive's bytes are read.
 std::optional<RomCheckResult> CheckRomArchive(const QString& path, RomCheckProgress* progress = nullptr);
 
 // Checks the items' archives in order, each archive once however many games

@@ -14,10 +14,14 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace vexa {
 
@@ -28,6 +32,17 @@ constexpr int kProgressSteps = 1000;
 constexpr int kProgressIntervalMs = 100;
 
 }  // namespace
+
+// The thread holds this, not the window: a window closed or gone meanwhile
+// costs the thread nothing, and a thread that takes its time holds up no window.
+struct formRomCheck::Run {
+  std::vector<RomCheckItem> items;  // the thread's own copy
+  Check check;
+  RomCheckProgress progress;
+  std::mutex mutex;  // guards what follows
+  std::vector<std::pair<size_t, RomCheckResult>> results;  // not yet taken by the window
+  std::optional<bool> ended;                               // whether it completed, once it ended
+};
 
 formRomCheck::formRomCheck(const DialogContext& context, Check check)
     : QDialog(context.Owner), context_(context), check_(std::move(check)) {
@@ -76,7 +91,7 @@ void formRomCheck::BuildControls() {
   Command1->setDefault(true);
   connect(Command1, &QPushButton::clicked, this, [this] {
     // Cancel stops the check and keeps the window, with what was found so far.
-    if (Checking()) progress_.Cancel = true;
+    if (Checking()) run_->progress.Cancel = true;
     else accept();
   });
 
@@ -109,25 +124,29 @@ void formRomCheck::StartCheck() {
   started_ = true;
   checking_ = true;
   Command1->setFocus();
-  // The worker hands each result to this window's thread; results still on
-  // their way when the window goes are dropped with it.
-  const auto onResult = [this](size_t index, const RomCheckResult& result) {
-    QMetaObject::invokeMethod(this, [this, index, result] { AddResult(index, result); }, Qt::QueuedConnection);
-  };
-  auto completed = std::make_shared<bool>(false);
-  worker_.reset(QThread::create([this, onResult, completed] { *completed = check_(items_, progress_, onResult); }));
-  // Queued after every result the worker sent.
-  connect(worker_.get(), &QThread::finished, this, [this, completed] { Finish(*completed); }, Qt::QueuedConnection);
-  worker_->start();
+  run_ = std::make_shared<Run>();
+  run_->items = items_;
+  run_->check = check_;
+  std::thread([run = run_] {
+    const bool completed = run->check(run->items, run->progress, [&run](size_t index, const RomCheckResult& result) {
+      const std::lock_guard lock(run->mutex);
+      run->results.emplace_back(index, result);
+    });
+    const std::lock_guard lock(run->mutex);
+    run->ended = completed;
+  }).detach();
+  // The news is taken on the timer only, never inside show(): a check that
+  // ends at once still ends after the window has shown.
   progressTimer_->start();
-  ShowProgress();
 }
 
 void formRomCheck::StopCheck() {
-  if (!worker_) return;
-  progress_.Cancel = true;
-  // The check looks at the flag between blocks of 256 KiB: the wait is short.
-  worker_->wait();
+  if (!run_) return;
+  // The check looks at the flag between blocks of an archive, and ends soon.
+  run_->progress.Cancel = true;
+  run_.reset();
+  progressTimer_->stop();
+  checking_ = false;
 }
 
 void formRomCheck::done(int result) {
@@ -150,18 +169,30 @@ void formRomCheck::AddResult(size_t index, const RomCheckResult& result) {
 }
 
 void formRomCheck::ShowProgress() {
-  const qint64 total = progress_.BytesTotal;
-  const qint64 done = progress_.BytesDone;
+  std::vector<std::pair<size_t, RomCheckResult>> results;
+  std::optional<bool> ended;
+  {
+    const std::lock_guard lock(run_->mutex);
+    results.swap(run_->results);
+    ended = run_->ended;
+  }
+  for (const auto& [index, result] : results) AddResult(index, result);
+
+  const RomCheckProgress& progress = run_->progress;
+  const qint64 total = progress.BytesTotal;
+  const qint64 done = progress.BytesDone;
   ProgressBar1->setValue(total > 0 ? static_cast<int>(done * kProgressSteps / total) : 0);
-  const int archives = progress_.ArchivesTotal;
+  const int archives = progress.ArchivesTotal;
   if (archives > 0) {
     Label1->setText(QStringLiteral("Checking the ROM archives: %1 of %2 done...")
-                        .arg(std::min<int>(progress_.ArchivesDone, archives))
+                        .arg(std::min<int>(progress.ArchivesDone, archives))
                         .arg(archives));
   }
+  if (ended) Finish(*ended);
 }
 
 void formRomCheck::Finish(bool completed) {
+  run_.reset();
   checking_ = false;
   progressTimer_->stop();
   const int games = static_cast<int>(items_.size());

@@ -1,7 +1,8 @@
 #pragma once
 // The "Check ROM Archives" window: reads every game's ROM archive through off
 // the window's thread, with a progress bar and Cancel, then lists the games
-// whose archive has a problem and counts the fine ones.
+// whose archive has a problem and counts the fine ones. The window never waits
+// for that thread: it collects the thread's news on a timer.
 
 #include "core/launcher/rom_check.h"
 #include "widgets/dialog_context.h"
@@ -16,7 +17,6 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QThread;
 class QTimer;
 class QTreeWidget;
 
@@ -34,7 +34,7 @@ class formRomCheck : public QDialog {
   // emulator folder, and its ROM folder); the check starts when the window is
   // first shown.
   explicit formRomCheck(const DialogContext& context, Check check = CheckRomArchives);
-  // Stops a running check and waits for it.
+  // Tells a running check to stop, and leaves it to end on its own.
   ~formRomCheck() override;
 
   // Opens the window modally over the main window and discards it on closing.
@@ -57,7 +57,7 @@ class formRomCheck : public QDialog {
   void CheckEnded();
 
  public slots:
-  // Closing while the check runs stops it first.
+  // Closing while the check runs tells it to stop, and closes at once.
   void done(int result) override;
 
  protected:
@@ -72,11 +72,13 @@ class formRomCheck : public QDialog {
   void ShowProgress();
   void Finish(bool completed);
 
+  // What the window and the checking thread share; the thread keeps it alive.
+  struct Run;
+
   DialogContext context_;
   Check check_;
   std::vector<RomCheckItem> items_;
-  RomCheckProgress progress_;
-  std::unique_ptr<QThread> worker_;
+  std::shared_ptr<Run> run_;  // while checking
   QTimer* progressTimer_ = nullptr;
   bool started_ = false;
   bool checking_ = false;  // from the start until the window has taken the end

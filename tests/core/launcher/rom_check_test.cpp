@@ -1,6 +1,7 @@
 // The ROM check over real archives the tests write: whole ones, cut-short and
-// damaged downloads, files that are no zip, empty ones and missing ones; which
-// archive each game runs from; progress, sharing and cancelling.
+// damaged downloads, files that are no zip, empty ones and missing ones, zip
+// bombs, and a fifo in an archive's place; which archive each game runs from;
+// progress, sharing and cancelling.
 #include "core/launcher/rom_check.h"
 
 #include "common/files.h"
@@ -8,9 +9,22 @@
 #include "support/rom_archives.h"
 #include "support/temp_env.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#ifndef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace vexa;
 using test::ZipMember;
@@ -41,6 +55,24 @@ class RomCheckTest : public ::testing::Test {
 
   test::TempEnv env;
 };
+
+// Checks the archive, cancelling as a user would after `seconds`: a check that
+// would read for hours fails the test (it comes back with nothing) instead of
+// holding it up.
+std::optional<RomCheckResult> CheckWithin(const QString& path, int seconds) {
+  RomCheckProgress progress;
+  std::atomic<bool> done{false};
+  std::thread patience([&] {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < seconds * 1000) QThread::msleep(5);
+    progress.Cancel = true;
+  });
+  std::optional<RomCheckResult> result = CheckRomArchive(path, &progress);
+  done = true;
+  patience.join();
+  return result;
+}
 
 GameTable TableOf(const QStringList& entries) {
   GameTable table;
@@ -75,6 +107,18 @@ TEST_F(RomCheckTest, EachKindOfArchiveGetsItsVerdict) {
       {"text", bytes("this is no zip archive, only text\n"), RomStatus::NotAZip, "", "no zip"},
       {"a picture", bytes(QByteArray("\x89PNG\r\n\x1a\n", 8) + test::NoiseBytes(4000, 3)), RomStatus::NotAZip, "", ""},
       {"an empty zip", bytes(test::EmptyZipBytes()), RomStatus::Empty, "", "no files"},
+      // Zip bombs, small ones, each whole and with matching CRC-32s: refused
+      // before their data is read.
+      {"two entries sharing one member's data", bytes(test::ZipWithSharedData(Compressible(5000), 2)),
+       RomStatus::Damaged, "00000.bin", "overlaps that of \"00001.bin\""},
+      {"the same with stray bytes after the end", bytes(test::ZipWithSharedData(Compressible(5000), 2) + "stray"),
+       RomStatus::Damaged, "00000.bin", "zip bomb"},
+      {"a member packed far beyond deflate's reach",
+       bytes(test::ZipBytes({{"z.bin", QByteArray(8 * 1024 * 1024, '\0'), true, true}})), RomStatus::Damaged,
+       "z.bin", "zip bomb"},
+      {"a member unpacking to more than it claims",
+       bytes(test::WithClaimedSize(test::ZipBytes({{"x.bin", Compressible(600 * 1024), true}}), "x.bin", 1000)),
+       RomStatus::Damaged, "x.bin", "more than the 1000 bytes"},
       {"a file of no bytes", bytes(QByteArray()), RomStatus::Empty, "", "0 bytes"},
       {"a folder", [this](const QString& path) { env.mkdir(path); }, RomStatus::NotAZip, "", "folder"},
       {"nothing", [](const QString&) {}, RomStatus::Missing, "", ""},
@@ -92,6 +136,67 @@ TEST_F(RomCheckTest, EachKindOfArchiveGetsItsVerdict) {
     EXPECT_EQ(result->Reason.isEmpty(), c.status == RomStatus::Fine);
   }
 }
+
+TEST_F(RomCheckTest, AZipBombIsRefusedAtOnce) {
+  // 1.1 MB whose 20,000 entries all point at one 16 MB member: 320 GB to unpack.
+  const QString path = env.write("roms/bomb.zip", test::ZipWithSharedData(QByteArray(16 * 1024 * 1024, '\0'), 20000));
+  const std::optional<RomCheckResult> result = CheckWithin(path, 20);
+  ASSERT_TRUE(result.has_value()) << "still reading after 20 seconds";
+  EXPECT_EQ(result->Status, RomStatus::Damaged);
+  EXPECT_EQ(result->Member, "00000.bin");
+  EXPECT_TRUE(result->Reason.contains("zip bomb")) << result->Reason.toStdString();
+}
+
+#ifndef _WIN32
+// A fifo with nobody writing, in an archive's place: an open that waited on it
+// would wait for ever.
+TEST_F(RomCheckTest, AFifoInAnArchivesPlaceIsNeverWaitedOn) {
+  const QByteArray zip = QFile::encodeName(env.write("zip", test::ZipBytes({{"a.bin", test::NoiseBytes(100, 5), false}})));
+  const QByteArray fifo = QFile::encodeName(env.appPath() + "fifo");
+  const QByteArray path = QFile::encodeName(env.appPath() + "game.zip");
+  const QByteArray other = QFile::encodeName(env.appPath() + "other");
+  ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+
+  ASSERT_EQ(link(fifo.constData(), path.constData()), 0);
+  const std::optional<RomCheckResult> result = CheckWithin(QFile::decodeName(path), 5);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->Status, RomStatus::NotAZip);
+  EXPECT_TRUE(result->Reason.contains("not a file")) << result->Reason.toStdString();
+
+  // The archive and the fifo swap places, one rename each time, over and over
+  // while the archive is checked: what a look at the path saw is gone by the open.
+  ASSERT_EQ(unlink(path.constData()), 0);
+  ASSERT_EQ(link(zip.constData(), path.constData()), 0);
+  ASSERT_EQ(link(fifo.constData(), other.constData()), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> checked{false};
+  std::thread swapper([&] {
+    while (!stop) renameat2(AT_FDCWD, path.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
+  });
+  std::vector<RomStatus> seen;
+  std::thread checker([&] {
+    for (int i = 0; i < 20000 && !stop; ++i) {
+      if (const auto result = CheckRomArchive(QFile::decodeName(path))) seen.push_back(result->Status);
+    }
+    checked = true;
+  });
+  QElapsedTimer waited;
+  waited.start();
+  while (!checked && waited.elapsed() < 20000) QThread::msleep(10);
+  const bool waitedOn = !checked;
+  stop = true;
+  swapper.join();
+  // A check held in its open is let go by a writer.
+  while (!checked) {
+    const int writer = open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    QThread::msleep(10);
+  }
+  checker.join();
+  ASSERT_FALSE(waitedOn) << "the check waited on the fifo";
+  for (RomStatus status : seen) EXPECT_TRUE(status == RomStatus::Fine || status == RomStatus::NotAZip);
+}
+#endif
 
 TEST_F(RomCheckTest, AnyFlippedByteOfAMembersDataIsCaught) {
   // Every 997th byte of each member's packed data, stored and deflated alike.

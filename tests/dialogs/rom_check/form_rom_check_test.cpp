@@ -1,6 +1,6 @@
 // The ROM check window under the offscreen platform: a real check over
-// archives the test writes, Cancel by the keyboard, closing while the check
-// runs, and opening it the way the menu command does.
+// archives the test writes (a fifo among them), Cancel by the keyboard, closing
+// while the check runs or is held up, and opening it the way the menu command does.
 #include "dialogs/rom_check/form_rom_check.h"
 
 #include "support/modal.h"
@@ -9,6 +9,8 @@
 #include "support/widgets.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +24,10 @@
 #include <atomic>
 #include <memory>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using namespace vexa;
 using test::ZipMember;
 
@@ -33,18 +39,28 @@ QByteArray GoodZip() {
 }
 
 // A check that reports the first game as missing, then runs until it is told
-// to stop, as a long check over large archives does.
+// to stop, as a long check over large archives does. A deaf one runs on until
+// the test lets it go (or ten seconds pass), as one held up by the system
+// would, and then still reports, to a window that may be gone.
 struct HeldCheck {
+  bool deaf = false;
   std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> letGo = std::make_shared<std::atomic<bool>>(false);
 
   formRomCheck::Check check() const {
-    return [ended = ended](const std::vector<RomCheckItem>& items, RomCheckProgress& progress,
-                           const std::function<void(size_t, const RomCheckResult&)>& onResult) {
+    return [deaf = deaf, ended = ended, letGo = letGo](const std::vector<RomCheckItem>& items, RomCheckProgress& progress,
+                                                       const std::function<void(size_t, const RomCheckResult&)>& onResult) {
       progress.ArchivesTotal = static_cast<int>(items.size());
       progress.BytesTotal = 1000;
       progress.BytesDone = 250;
       onResult(0, RomCheckResult{RomStatus::Missing, QString(), QStringLiteral("there is no such file")});
-      while (!progress.Cancel) QThread::msleep(1);
+      QElapsedTimer held;
+      held.start();
+      while (!(deaf ? letGo->load() : progress.Cancel.load()) && held.elapsed() < 10000) QThread::msleep(1);
+      if (deaf) {
+        progress.BytesDone = 500;
+        onResult(1, RomCheckResult{RomStatus::Missing, QString(), QStringLiteral("there is no such file")});
+      }
       *ended = true;
       return false;
     };
@@ -134,7 +150,7 @@ TEST_F(RomCheckDialogTest, CancelStopsTheCheckAndShowsWhatWasFound) {
   EXPECT_FALSE(d.isVisible());
 }
 
-TEST_F(RomCheckDialogTest, ClosingWhileCheckingStopsTheCheckFirst) {
+TEST_F(RomCheckDialogTest, ClosingWhileCheckingStopsTheCheck) {
   struct Case { const char* how; std::function<void(formRomCheck&)> close; };
   const Case cases[] = {
       {"Escape", [](formRomCheck& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
@@ -147,21 +163,72 @@ TEST_F(RomCheckDialogTest, ClosingWhileCheckingStopsTheCheckFirst) {
     d.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.lstProblems->topLevelItemCount() == 1; }));
     c.close(d);
-    // The check has ended by the time the window is gone.
-    EXPECT_TRUE(*held.ended);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
+    // Told to stop, the check ends soon after; the window did not wait for it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held.ended->load(); }));
   }
 
-  // Discarded while running, the window waits for the check too.
+  // Discarded while running, the window tells the check to stop too.
   HeldCheck held;
   auto d = std::make_unique<formRomCheck>(context, held.check());
   d->show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return d->ProgressBar1->value() > 0; }));
   d.reset();
-  EXPECT_TRUE(*held.ended);
-  QCoreApplication::processEvents();  // results still on their way go with the window
+  EXPECT_TRUE(QTest::qWaitFor([&] { return held.ended->load(); }));
 }
+
+TEST_F(RomCheckDialogTest, TheWindowNeverWaitsForACheckThatIsHeldUp) {
+  struct Case { const char* how; std::function<void(std::unique_ptr<formRomCheck>&)> close; };
+  const Case cases[] = {
+      {"Escape", [](auto& d) { QTest::keyClick(d.get(), Qt::Key_Escape); }},
+      {"the window's close button", [](auto& d) { d->close(); }},
+      {"Cancel, then Escape",
+       [](auto& d) {
+         QTest::keyClick(d->Command1, Qt::Key_Return);
+         EXPECT_TRUE(d->isVisible());
+         QTest::keyClick(d.get(), Qt::Key_Escape);
+       }},
+      {"discarding the window", [](auto& d) { d.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HeldCheck held{.deaf = true};
+    auto d = std::make_unique<formRomCheck>(context, held.check());
+    d->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->lstProblems->topLevelItemCount() == 1; }));
+    QElapsedTimer closing;
+    closing.start();
+    c.close(d);
+    EXPECT_LT(closing.elapsed(), 1000);
+    EXPECT_TRUE(!d || !d->isVisible());
+    // Let go, the check still reports; the window, gone or closed, takes nothing.
+    *held.letGo = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held.ended->load(); }));
+    QTest::qWait(250);
+    if (d) {
+      EXPECT_EQ(d->lstProblems->topLevelItemCount(), 1);
+    }
+  }
+}
+
+#ifndef _WIN32
+TEST_F(RomCheckDialogTest, AFifoInAnArchivesPlaceIsListedAsNoFile) {
+  // SFEX's archive is a fifo with nobody writing; SFEXJ runs from nothing then.
+  env.mkdir("roms");
+  ASSERT_EQ(mkfifo(QFile::encodeName(env.appPath() + "roms/sfex.zip").constData(), 0600), 0);
+  formRomCheck d(context);
+  QSignalSpy ended(&d, &formRomCheck::CheckEnded);
+  d.show();
+  ASSERT_TRUE(ended.wait(20000));
+  const QTreeWidgetItem* row = RowOf(d, "2 Street Fighter EX (ASIA)");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text(1), "sfex.zip");
+  EXPECT_EQ(row->text(2), "Not a zip archive: it is not a file but a fifo, socket or device");
+  QTest::keyClick(&d, Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
+}
+#endif
 
 TEST(RomCheckShow, OpensTheWindowOrSaysTheBuildCannotCheck) {
   test::TempEnv env;
