@@ -43,6 +43,7 @@ class PollingPlatform : public Platform {
  public:
   explicit PollingPlatform(Platform& inner) : inner_(inner) {}
   quintptr FindTopLevelWindow(const QString& title) override { return inner_.FindTopLevelWindow(title); }
+  QList<quintptr> TopLevelWindows(const QString& title) override { return inner_.TopLevelWindows(title); }
   bool ShellOpen(const QString& target) override { return inner_.ShellOpen(target); }
   Started StartEmulator(const EmulatorStart& start, QString* error = nullptr) override {
     return inner_.StartEmulator(start, error);
