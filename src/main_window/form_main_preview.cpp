@@ -87,9 +87,9 @@ void formMain::SizeForPreview(bool picture) {
   if (layout_ == Layout::Wide) {
     setFixedWidth(TwipsToPixelsX(picture ? kWideWidthTwips : kWideWidthTwips - kPreviewWidthTwips));
     // The narrow window is the list alone: no sliver of the right half's
-    // picture or credit lines shows at its edge.
+    // picture, credit lines or statistics shows at its edge.
     for (QWidget* right : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(lblCredits[0]),
-                           static_cast<QWidget*>(lblCredits[1])}) {
+                           static_cast<QWidget*>(lblCredits[1]), static_cast<QWidget*>(lblStats)}) {
       right->setVisible(picture);
     }
   } else {

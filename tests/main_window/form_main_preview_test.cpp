@@ -495,3 +495,24 @@ TEST_F(PreviewTest, TheCompactDropDownIsDisabledWithAnEmptyList) {
   EXPECT_FALSE(w->cmbGamesDropDown->isEnabled());
   EXPECT_TRUE(w->PreviewPicture.isEmpty());
 }
+
+// The narrow window is the list alone: whatever it shows lies wholly inside
+// it, nothing of the right half is cut at its edge; the wide one shows all.
+TEST_F(PreviewTest, NothingIsCutAtTheWindowsEdge) {
+  auto w = StartIn(Layout::Wide);
+  Picture(Romset(*w, 1) + ".jpg", Qt::red);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  for (const int row : {2, 1}) {
+    Select(*w, row);
+    const QRect window = w->rect();
+    for (QWidget* control : w->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!control->isVisibleTo(w.get())) continue;
+      const QRect place(control->mapTo(w.get(), QPoint(0, 0)), control->size());
+      EXPECT_TRUE(!place.intersects(window) || window.contains(place))
+          << control->objectName().toStdString() << " cut at the edge of the window " << window.width()
+          << " pixels wide, row " << row;
+    }
+  }
+}
+
