@@ -55,7 +55,11 @@ void formMain::ConnectPreview() {
     Image1->setPixmap(pixmap);
   });
   connect(preview_.get(), &PreviewPane::ClearPicture, Image1, &QLabel::clear);
-  connect(preview_.get(), &PreviewPane::HasPicture, this, &formMain::SizeForPreview);
+  connect(preview_.get(), &PreviewPane::HasPicture, this, [this](bool picture) {
+    // An empty list selects no line and runs no selection handler: the window
+    // keeps its size.
+    if (cmbGames->currentRow() >= 0) SizeForPreview(picture);
+  });
   connect(cmbGames, &QListWidget::currentRowChanged, this, [this] { cmbGames_Click(); });
   Image1->installEventFilter(new VisibleClicks([this](const QPoint& pos) { return PreviewVisibleAt(pos); }, this));
 }
