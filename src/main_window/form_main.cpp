@@ -234,7 +234,8 @@ void formMain::BuildControls() {
   central->setObjectName(QStringLiteral("centralWidget"));
   setCentralWidget(central);
 
-  const QFont tahoma(QStringLiteral("Tahoma"), 8);
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPointSizeF(8.25);
 
   cmbGames = new QListWidget(central);
   cmbGames->setObjectName(QStringLiteral("cmbGames"));
