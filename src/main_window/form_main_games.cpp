@@ -163,13 +163,6 @@ void formMain::ConnectGames() {
   txtFind->installEventFilter(new FindKeys(this, cmbGames));
   connect(cmbGames, &QListWidget::currentRowChanged, this, [this] { ShowSelectedRecord(); });
 
-  // The statistics line, in the wide window left of the front end's credit line.
-  if (lblStats) {
-    const QRect credit = lblCredits[1]->geometry();
-    const int left = Image1->geometry().left();
-    lblStats->setGeometry(left, credit.top(), credit.left() - left - 4, credit.height());
-  }
-
   endWatch_ = new QTimer(this);
   endWatch_->setInterval(500);
   connect(endWatch_, &QTimer::timeout, this, &formMain::CheckGamesEnded);
