@@ -115,7 +115,7 @@ void formMain::BuildGamesMenu() {
   mnuGamesFind = mnuGames->addAction(QStringLiteral("F&ind..."), QKeySequence(Qt::CTRL | Qt::Key_F), this,
                                      &formMain::OpenFind);
   mnuGamesFind->setObjectName(QStringLiteral("mnuGamesFind"));
-  mnuGamesShortcut = mnuGames->addAction(QStringLiteral("Create Desktop &Shortcut"), this,
+  mnuGamesShortcut = mnuGames->addAction(QStringLiteral("Create &Desktop Shortcut"), this,
                                          &formMain::CreateDesktopShortcut);
   mnuGamesShortcut->setObjectName(QStringLiteral("mnuGamesShortcut"));
   mnuGames->addSeparator();
