@@ -22,9 +22,11 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,6 +77,23 @@ QListWidget#lstMenu { background: #1a1a28; color: #e8e8f0; border: none; outline
 QListWidget#lstMenu::item:selected { background: #2c5ab4; color: #ffffff; }
 QListWidget#lstMenu::item:disabled { color: #5c5c70; }
 )"};
+
+// The message over everything: its lines break between words, and inside a
+// word too long for a line (a path, say) rather than cut it off.
+class MessageLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    // (The style sheet's background is already painted.)
+    QPainter painter(this);
+    QTextOption lines(alignment());
+    lines.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRectF(contentsRect()), text(), lines);
+  }
+};
 
 }  // namespace
 
@@ -201,7 +220,7 @@ void formCabinet::BuildControls() {
     ChooseInMenu();
   });
 
-  lblMessage = new QLabel(this);
+  lblMessage = new MessageLabel(this);
   lblMessage->setObjectName(QStringLiteral("lblMessage"));
   lblMessage->setAlignment(Qt::AlignCenter);
   lblMessage->setWordWrap(true);
@@ -537,6 +556,8 @@ void formCabinet::SizeText() {
   sized(lstMenu, h / 22);
   menuFrame_->layout()->setContentsMargins(h / 40, h / 80, h / 40, h / 80);
   sized(lblMessage, h / 20);
+  // A message's lines keep off the screen's edges.
+  lblMessage->setContentsMargins(h / 12, h / 12, h / 12, h / 12);
   const int margin = h / 36;
   // The controls' line stays one line: its type shrinks to the width.
   int hints = h / 48;

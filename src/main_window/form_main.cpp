@@ -122,7 +122,9 @@ void formMain::SetInitialSize() {
   if (layout_ == Layout::Wide) {
     // The designed 10905 x 5265 twips, grown by what the menu bar and the list's
     // 300 pixels need on this system, so that nothing at the bottom is cut.
-    setFixedSize(TwipsToPixelsX(10905), std::max(TwipsToPixelsY(5265), ScaledRect(0, 0, 0, 344).height() + menu));
+    setFixedHeight(std::max(TwipsToPixelsY(5265), ScaledRect(0, 0, 0, 344).height() + menu));
+    PlaceWidePreview();
+    SetWideWidth(10905);
   } else {
     // The height without a picture from the start: the designed first height
     // would cut the rows under the menu bar until a game is selected.
@@ -236,7 +238,8 @@ void formMain::BuildControls() {
   central->setObjectName(QStringLiteral("centralWidget"));
   setCentralWidget(central);
 
-  const QFont tahoma(QStringLiteral("Tahoma"), 8);
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPointSizeF(8.25);
 
   cmbGames = new QListWidget(central);
   cmbGames->setObjectName(QStringLiteral("cmbGames"));
@@ -286,8 +289,6 @@ void formMain::BuildControls() {
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setScaledContents(true);
   Image1->setToolTip(QStringLiteral("Click to start"));
-  const int preview = TwipsToPixelsX(5910);
-  Image1->setGeometry(ScaledRect(326, 8, 0, 285).adjusted(0, 0, preview, 0));
 
   lblCredits[0] = new ClickLabel(central);
   lblCredits[0]->setObjectName(QStringLiteral("lblCredits(0)"));
@@ -299,7 +300,6 @@ void formMain::BuildControls() {
   smallType.setPointSizeF(7);
   lblCredits[0]->setFont(smallType);
   lblCredits[0]->setWordWrap(true);
-  lblCredits[0]->setGeometry(ScaledRect(326, 295, 0, 22).adjusted(0, 0, preview, 0));
 
   lblCredits[1] = new ClickLabel(FrontEndCreditLine(), central);
   lblCredits[1]->setObjectName(QStringLiteral("lblCredits(1)"));
@@ -310,8 +310,6 @@ void formMain::BuildControls() {
   lblCredits[1]->setStyleSheet(QStringLiteral("background: white;"));
   lblCredits[1]->setAlignment(Qt::AlignCenter);
   lblCredits[1]->setToolTip(QString(kFrontEndWebAddress));
-  const QRect credit = ScaledRect(326, 318, 120, 18);
-  lblCredits[1]->setGeometry(credit.translated(preview - credit.width(), 0));
   for (int i = 0; i < 2; ++i) {
     lblCredits[i]->setCursor(Qt::PointingHandCursor);
     connect(lblCredits[i], &ClickLabel::clicked, this, [this, i] { OpenCredit(i); });

@@ -229,6 +229,7 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -248,6 +249,16 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   void ShowPreview();     // the selected line's picture
   // The window's width (wide) or height (compact) by whether a picture is shown.
   void SizeForPreview(bool picture);
+  // The wide window's right half: the preview, the credit lines and the
+  // statistics, the preview as wide as the screen leaves it.
+  void PlaceWidePreview();
+  // The wide window's width: the designed twips, less what the preview gives
+  // up to a narrow screen while it is shown.
+  void SetWideWidth(int twips);
+  // Keeps the shown window within its screen's free area, its frame included.
+  void FitOnScreen();
+  // Fits the window again once a window manager has framed it; looks `tries` times.
+  void WhenFramed(int tries);
   // Whether a click at `pos` in Image1 falls on the part of it the window shows.
   bool PreviewVisibleAt(const QPoint& pos) const;
   // The list's keys: the letter search (form_main_list.cpp).
@@ -337,6 +348,8 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   bool launching_ = false;
 
   int compactHeight_ = 0;  // the compact window's height without a picture
+  int wideWidthTwips_ = 0;  // the wide window's designed width as it stands
+  int previewCut_ = 0;      // pixels the wide window's preview gives up to a narrow screen
 
   std::unique_ptr<PadNavigation> pad_;
 

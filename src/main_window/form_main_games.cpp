@@ -117,7 +117,7 @@ void formMain::BuildGamesMenu() {
   mnuGamesFind = mnuGames->addAction(QStringLiteral("F&ind..."), QKeySequence(Qt::CTRL | Qt::Key_F), this,
                                      &formMain::OpenFind);
   mnuGamesFind->setObjectName(QStringLiteral("mnuGamesFind"));
-  mnuGamesShortcut = mnuGames->addAction(QStringLiteral("Create Desktop &Shortcut"), this,
+  mnuGamesShortcut = mnuGames->addAction(QStringLiteral("Create &Desktop Shortcut"), this,
                                          &formMain::CreateDesktopShortcut);
   mnuGamesShortcut->setObjectName(QStringLiteral("mnuGamesShortcut"));
   mnuGames->addSeparator();
@@ -164,13 +164,6 @@ void formMain::ConnectGames() {
   });
   txtFind->installEventFilter(new FindKeys(this, cmbGames));
   connect(cmbGames, &QListWidget::currentRowChanged, this, [this] { ShowSelectedRecord(); });
-
-  // The statistics line, in the wide window left of the front end's credit line.
-  if (lblStats) {
-    const QRect credit = lblCredits[1]->geometry();
-    const int left = Image1->geometry().left();
-    lblStats->setGeometry(left, credit.top(), credit.left() - left - 4, credit.height());
-  }
 
   endWatch_ = new QTimer(this);
   endWatch_->setInterval(500);

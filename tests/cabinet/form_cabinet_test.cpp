@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -284,6 +285,45 @@ TEST_F(CabinetTest, PlayStartsTheGameAndAFailedStartIsShownFullScreenUntilAKey) 
   EXPECT_EQ(main->SelectedRecord().count, 2);
   EXPECT_TRUE(cabinet->lblStats->text().startsWith("Played 2 times")) << cabinet->lblStats->text().toStdString();
   EXPECT_TRUE(cabinet->isVisible());
+}
+
+// A message's text keeps off the screen's edges, however much of it there is,
+// and a word too long for a line (a path) is broken, not cut off.
+TEST_F(CabinetTest, AMessageKeepsAMarginAtTheScreensEdgesAndIsShownWhole) {
+  Open();
+  QString words, path = QStringLiteral("/home/");
+  for (int i = 0; i < 60; ++i) words += QStringLiteral("a b c ");
+  for (int i = 0; i < 12; ++i) path += QStringLiteral("a_folder_name_");
+  for (const QString& reason : {words, path + QStringLiteral("/Vexa.exe does not exist.")}) {
+    cabinet->ShowMessage(reason);
+    ASSERT_TRUE(cabinet->MessageShown());
+    const QImage shown = cabinet->lblMessage->grab().toImage();
+    const auto text = [&](int x, int y) { return shown.pixelColor(x, y).lightness() > 128; };
+    const auto textIn = [&](int from, int to) {
+      for (int x = from; x < to; ++x) {
+        for (int y = 0; y < shown.height(); ++y) {
+          if (text(x, y)) return true;
+        }
+      }
+      return false;
+    };
+    const int strip = cabinet->height() / 24;
+    EXPECT_FALSE(textIn(0, strip)) << "text at the left edge: " << reason.toStdString();
+    EXPECT_FALSE(textIn(shown.width() - strip, shown.width())) << "text at the right edge: " << reason.toStdString();
+    // The reason takes the lines its width needs (a word cut off would take
+    // fewer), then "Press any button...".
+    const int width = QFontMetrics(cabinet->lblMessage->font()).horizontalAdvance(reason);
+    const int needed = (width + shown.width() - 2 * strip - 1) / (shown.width() - 2 * strip) + 1;
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < shown.height(); ++y) {
+      bool any = false;
+      for (int x = 0; x < shown.width() && !any; ++x) any = text(x, y);
+      if (any && !inLine) ++lines;
+      inLine = any;
+    }
+    EXPECT_GE(lines, needed) << reason.toStdString();
+  }
 }
 
 TEST_F(CabinetTest, CloseFrontendClosesTheCabinetAndTheProgramOnceTheGameRuns) {

@@ -4,11 +4,15 @@
 // (Qt's own scaling off, as a desktop with a larger font DPI has it).
 #include "main_window/form_main.h"
 #include "support/main_window.h"
+#include "support/pictures.h"
 #include "widgets/click_label.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +61,29 @@ TEST_F(FormMainDpiTest, TheWideWindowsControlsGrowWithItsDpi) {
   // And the row of buttons lies under the list, inside the window.
   w->show();
   EXPECT_LT(w->Command1->mapTo(w.get(), w->Command1->rect().bottomLeft()).y(), w->height());
+}
+
+// Shown on a screen narrower than it (at 144 DPI the wide window is wider than
+// the 800 pixels of the test's screen), the wide window keeps within the
+// screen, its frame included: the preview gives up what the screen lacks, and
+// everything the window shows lies inside it.
+TEST_F(FormMainDpiTest, TheWideWindowKeepsWithinItsScreen) {
+  env.write("shots/SFEXJ.jpg", test::PictureBytes(Qt::red, {320, 240}));  // the first game of release 0.9
+  auto w = Start();
+  ASSERT_TRUE(w->Image1->isVisibleTo(w.get()));
+  w->move(-40, 10);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  const QRect area = w->screen()->availableGeometry();
+  const QRect frame = w->geometry().marginsAdded(w->windowHandle()->frameMargins());
+  EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                    << " on " << area.width() << "x" << area.height();
+  const int designed = qRound(11000 * w->logicalDpiX() / 1440.0);
+  EXPECT_EQ(w->width(), std::min(designed, area.width() - (frame.width() - w->width())));
+  for (QWidget* control : w->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!control->isVisibleTo(w.get())) continue;
+    const QRect place(control->mapTo(w.get(), QPoint(0, 0)), control->size());
+    EXPECT_TRUE(w->rect().contains(place)) << control->objectName().toStdString();
+  }
+  EXPECT_GT(w->Image1->width(), qRound(5910 * w->logicalDpiX() / 1440.0) / 4);
 }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -494,4 +495,49 @@ TEST_F(PreviewTest, TheCompactDropDownIsDisabledWithAnEmptyList) {
   EXPECT_EQ(w->cmbGames->count(), 0);
   EXPECT_FALSE(w->cmbGamesDropDown->isEnabled());
   EXPECT_TRUE(w->PreviewPicture.isEmpty());
+}
+
+// The narrow window is the list alone: whatever it shows lies wholly inside
+// it, nothing of the right half is cut at its edge; the wide one shows all.
+TEST_F(PreviewTest, NothingIsCutAtTheWindowsEdge) {
+  auto w = StartIn(Layout::Wide);
+  Picture(Romset(*w, 1) + ".jpg", Qt::red);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  for (const int row : {2, 1}) {
+    Select(*w, row);
+    const QRect window = w->rect();
+    for (QWidget* control : w->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!control->isVisibleTo(w.get())) continue;
+      const QRect place(control->mapTo(w.get(), QPoint(0, 0)), control->size());
+      EXPECT_TRUE(!place.intersects(window) || window.contains(place))
+          << control->objectName().toStdString() << " cut at the edge of the window " << window.width()
+          << " pixels wide, row " << row;
+    }
+  }
+}
+
+// An empty list selects nothing, so nothing sizes the window for a picture:
+// it keeps its width (its height in the compact layout), whether it starts
+// empty or is emptied by the find field.
+TEST_F(PreviewTest, AnEmptyListKeepsTheWindowsSize) {
+  for (const Layout layout : {Layout::Wide, Layout::Compact}) {
+    env.settings().Set("Settings", "ListAvailableGames", "1");  // and no ROM archive at all
+    auto empty = StartIn(layout);
+    ASSERT_EQ(empty->cmbGames->count(), 0);
+    EXPECT_EQ(empty->width(), Px(*empty, layout == Layout::Wide ? 10905 : 4950));
+    EXPECT_TRUE(empty->lblCredits[1]->isVisibleTo(empty.get()));
+    env.settings().Set("Settings", "ListAvailableGames", "0");
+
+    auto w = StartIn(layout);
+    Picture(Romset(*w, 1) + ".jpg", Qt::red);
+    Select(*w, 1);
+    const QSize withPicture = w->size();
+    w->OpenFind();
+    w->txtFind->setText("no such game");  // pasted: no match on the way
+    WaitForPreview(*w);
+    ASSERT_EQ(w->cmbGames->count(), 0);
+    EXPECT_EQ(w->size(), withPicture);
+    EXPECT_FALSE(w->tmrImages->isActive());
+  }
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QLockFile>
 #include <QMessageBox>
@@ -114,6 +115,17 @@ TEST_F(MainWindowTest, AnEmptyListDisablesListAndPlay) {
   EXPECT_FALSE(w->cmbGames->isEnabled());
   EXPECT_FALSE(w->Command1->isEnabled());
   EXPECT_EQ(w->SelectedEntryText(), "");
+}
+
+// Each layout's game list in its designed type: fractional point sizes kept.
+TEST_F(MainWindowTest, TheGameListsFont) {
+  struct Case { Layout layout; const char* family; double points; };
+  for (const Case& c : {Case{Layout::Wide, "Tahoma", 8.25}, Case{Layout::Compact, "MS Sans Serif", 9.75}}) {
+    formMain w(env.settings(), platform, c.layout);
+    const QWidget* list = c.layout == Layout::Wide ? static_cast<QWidget*>(w.cmbGames) : w.cmbGamesDropDown;
+    EXPECT_EQ(list->font().family(), c.family);
+    EXPECT_EQ(list->font().pointSizeF(), c.points) << c.family;
+  }
 }
 
 TEST_F(MainWindowTest, ReadsSwitchesAndSkipsValuesThatAreNoNumber) {
