@@ -530,7 +530,7 @@ void formMain::RendererOptionClick(QPushButton* option) {
   cmbGames->setFocus();
 }
 
-void formMain::ShowBezel(const QString& entry) {
+void formMain::ShowBezel(const QString& entry, const QList<quintptr>& earlierWindows) {
   DialogContext context = Context(playWindow_);
   QString picture = PreviewPicture;
   // A game the list does not show (started from the command line) is not the
@@ -541,7 +541,7 @@ void formMain::ShowBezel(const QString& entry) {
     const qsizetype first = FirstLoadable(candidates);
     picture = first >= 0 ? candidates[first] : QString();
   }
-  formBezel::Show(context, BezelCaption(entry), picture);
+  formBezel::Show(context, BezelCaption(entry), picture, earlierWindows);
 }
 
 void formMain::StartTrainer() {

@@ -293,8 +293,8 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   void EnableRendererOptions();
   void StartTrainer();
   // The bezel window around the game of `entry` (a catalogue line's text),
-  // shown modally.
-  void ShowBezel(const QString& entry);
+  // shown modally; the emulator windows in `earlierWindows` are an earlier game's.
+  void ShowBezel(const QString& entry, const QList<quintptr>& earlierWindows);
 
   // The renderer options' Click: installs the option's plug-in.
   void ConnectRendererOptions();

@@ -195,7 +195,7 @@ PlayOutcome formMain::PlayEntry(const QString& entry, const QString& key) {
   }
 
   if (UseBezel) {
-    ShowBezel(entry);
+    ShowBezel(entry, earlier);
     outcome.bezelShown = true;
   } else if (CloseFrontend && playWindow_ != this) {
     // The cabinet's start: it closes, and the front end with it.

@@ -2,6 +2,7 @@
 // found by its exact title, ends the wait at the next pass; a window of an
 // earlier game, still open, does not.
 #include "core/launcher/emulator.h"
+#include "dialogs/bezel/form_bezel.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "stand_in/stand_in_control.h"
@@ -109,6 +110,26 @@ TEST_F(X11WaitBesideAnEarlierGameTest, TheNewStartsWindowEndsTheWait) {
   EXPECT_GE(endedAfterAppearing, 0) << "the earlier game's window ended the wait";
   EXPECT_LT(endedAfterAppearing, kPassMs + kPassMs / 2);
   EXPECT_LT(w.LastLaunchPasses(), 11);
+}
+
+TEST_F(X11WaitBesideAnEarlierGameTest, TheBezelTakesInTheNewStartsWindow) {
+  formMain w(env.settings(), *platform, Layout::Wide);
+  w.Load();
+  w.SetLaunchPassLength(kPassMs);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  PlayAnEarlierGame(w);
+  const quintptr earlier = platform->FindTopLevelWindow(QString(kEmulatorWindowTitle11));
+  w.UseBezel = 1;
+  standIn.SetWindow(QString(kEmulatorWindowTitle11), 0);
+  quintptr held = 0;
+  EXPECT_TRUE(test::WithBezel([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); },
+                              [&](formBezel& bezel) {
+                                QTest::qWaitFor([&] { return bezel.EmulatorWindow != 0; }, 10000);
+                                held = bezel.EmulatorWindow;
+                              }));
+  EXPECT_NE(held, 0u);
+  EXPECT_NE(held, earlier) << "the bezel took the earlier game's window";
 }
 
 TEST_F(X11WaitTest, AWindowWithAnotherTitleDoesNotEndTheWait) {

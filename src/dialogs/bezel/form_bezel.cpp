@@ -51,8 +51,9 @@ QString OpenBackgroundGraphic(QWidget* owner) {
 
 }  // namespace
 
-formBezel::formBezel(const DialogContext& context, const QString& caption, const QString& previewPicture)
-    : QDialog(context.Owner), context_(context) {
+formBezel::formBezel(const DialogContext& context, const QString& caption, const QString& previewPicture,
+                     const QList<quintptr>& earlierWindows)
+    : QDialog(context.Owner), context_(context), earlierWindows_(earlierWindows) {
   setObjectName(QStringLiteral("formBezel"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -96,8 +97,9 @@ formBezel::~formBezel() {
   ReleaseEmulatorWindow();
 }
 
-void formBezel::Show(const DialogContext& context, const QString& caption, const QString& previewPicture) {
-  formBezel bezel(context, caption, previewPicture);
+void formBezel::Show(const DialogContext& context, const QString& caption, const QString& previewPicture,
+                     const QList<quintptr>& earlierWindows) {
+  formBezel bezel(context, caption, previewPicture, earlierWindows);
   // Maximised; the screen's free area too, for a desktop without a window
   // manager to maximise it.
   if (QScreen* screen = context.Owner ? context.Owner->screen() : bezel.screen()) {
@@ -226,8 +228,7 @@ void formBezel::Embed() {
   Platform* shell = context_.Shell;
   if (!shell) return;
   if (!EmulatorWindow) {
-    quintptr found = shell->FindTopLevelWindow(QString(kEmulatorWindowTitle09));
-    if (!found) found = shell->FindTopLevelWindow(QString(kEmulatorWindowTitle11));
+    const quintptr found = FindEmulatorWindow();
     if (!found) return;
     // Refused (the window went away between the search and now, or is not
     // ready to be taken): the next tick searches afresh.
@@ -245,6 +246,20 @@ void formBezel::Embed() {
   }
   shell->MoveEmbeddedWindow(EmulatorWindow, Placement());
   Timer1->stop();
+}
+
+quintptr formBezel::FindEmulatorWindow() const {
+  Platform* shell = context_.Shell;
+  for (const QLatin1StringView title : {kEmulatorWindowTitle09, kEmulatorWindowTitle11}) {
+    const quintptr preferred = shell->FindTopLevelWindow(QString(title));
+    if (!preferred) continue;
+    if (!earlierWindows_.contains(preferred)) return preferred;
+    // The window system prefers an earlier game's window: another of the title.
+    for (const quintptr window : shell->TopLevelWindows(QString(title))) {
+      if (!earlierWindows_.contains(window)) return window;
+    }
+  }
+  return 0;
 }
 
 QRect formBezel::Placement() {

@@ -27,12 +27,16 @@ class formBezel : public QDialog {
  public:
   // Builds the window and runs its opening: the icon, the game's background
   // (its own, else `previewPicture`), then the stored resolution, which tries
-  // the embedding once. `caption` is the window's title.
-  formBezel(const DialogContext& context, const QString& caption, const QString& previewPicture);
+  // the embedding once. `caption` is the window's title. `earlierWindows`
+  // are the emulator windows there before the game started (an earlier game
+  // left open), never taken for this game's.
+  formBezel(const DialogContext& context, const QString& caption, const QString& previewPicture,
+            const QList<quintptr>& earlierWindows = {});
   ~formBezel() override;
 
   // Opens the window maximised and modally over the main window, and discards it on closing.
-  static void Show(const DialogContext& context, const QString& caption, const QString& previewPicture);
+  static void Show(const DialogContext& context, const QString& caption, const QString& previewPicture,
+                   const QList<quintptr>& earlierWindows = {});
 
   // The pop-up menu's items by index: 0 the background picker, 1 the
   // separator, 2 to 4 the resolutions. Any other index does nothing.
@@ -68,6 +72,8 @@ class formBezel : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The emulator's window of this game (by either title); 0 while none shows.
+  quintptr FindEmulatorWindow() const;
   void BuildControls();
   void LayOut();
   void ChooseBackground();
@@ -81,7 +87,8 @@ class formBezel : public QDialog {
 
   DialogContext context_;
   std::shared_ptr<void> padLease_;  // the joysticks are read for the two-button hold that leaves
-  quintptr refused_ = 0;  // the window found last whose embedding was refused
+  quintptr refused_ = 0;
+  QList<quintptr> earlierWindows_;  // the window found last whose embedding was refused
   EmbeddedFrame frame_;   // what the held window brings of its frame
   QPoint hostOffset_;     // the device area's corner in the host, in device pixels
   bool opening_ = false;
