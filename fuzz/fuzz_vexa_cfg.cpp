@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = FindRomsFolder(fuzz::ScratchFolder());
     VEXA_FUZZ_CHECK(folder.endsWith(kSep));
     EmulatorSettings s = DefaultEmulatorSettings(fuzz::ScratchFolder(), QStringLiteral("1.1"));
-    VEXA_FUZZ_CHECK(ReadEmulatorSettingsFile(fuzz::ScratchFolder() + QStringLiteral("vexa.cfg"), s) == (size > 0));
+    VEXA_FUZZ_CHECK(bool(ReadEmulatorSettingsFile(fuzz::ScratchFolder() + QStringLiteral("vexa.cfg"), s)) == (size > 0));
   }
   return 0;
 }

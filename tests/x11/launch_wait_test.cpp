@@ -125,7 +125,7 @@ TEST_F(X11WaitBesideAnEarlierGameTest, TheBezelTakesInTheNewStartsWindow) {
   quintptr held = 0;
   EXPECT_TRUE(test::WithBezel([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); },
                               [&](formBezel& bezel) {
-                                QTest::qWaitFor([&] { return bezel.EmulatorWindow != 0; }, 10000);
+                                EXPECT_TRUE(QTest::qWaitFor([&] { return bezel.EmulatorWindow != 0; }, 10000));
                                 held = bezel.EmulatorWindow;
                               }));
   EXPECT_NE(held, 0u);
