@@ -10,7 +10,7 @@
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
 #include "common/settings_store.h"
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "widgets/click_label.h"

@@ -14,7 +14,7 @@
 
 #include "cabinet/form_cabinet.h"
 #include "common/settings_store.h"
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_joysticks.h"

@@ -11,7 +11,7 @@
 // own, shown at a random moment; 15 runs by default.
 
 #include "common/settings_store.h"
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "dialogs/bezel/form_bezel.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"

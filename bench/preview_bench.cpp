@@ -7,8 +7,8 @@
 
 #include "common/settings_store.h"
 #include "common/files.h"
-#include "core/launcher/catalogue.h"
-#include "core/launcher/preview.h"
+#include "core/catalogue/catalogue.h"
+#include "core/preview/preview.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "widgets/click_label.h"

@@ -13,7 +13,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "core/controller/controller_settings.h"
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "core/settings/emulator_settings.h"
 #include "core/video/glide_renderer_settings.h"
 #include "core/video/renderer_settings.h"

@@ -8,7 +8,7 @@
 //
 // Both read from the page cache: each runs once before it is timed.
 
-#include "core/launcher/rom_check.h"
+#include "core/roms/rom_check.h"
 
 #include <QDir>
 #include <QFile>

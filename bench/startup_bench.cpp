@@ -9,7 +9,7 @@
 // main window's start-up alone, in process, for the cost of the listing itself.
 
 #include "common/settings_store.h"
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 

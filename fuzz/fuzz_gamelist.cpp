@@ -2,7 +2,7 @@
 // scratch folder), then the entry helpers on every slot.
 
 #include "fuzz_support.h"
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // walk must end, agree with itself, and count no more than the file holds.
 
 #include "fuzz_support.h"
-#include "core/launcher/preview.h"
+#include "core/preview/preview.h"
 
 #include <QBuffer>
 

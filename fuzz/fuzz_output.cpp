@@ -7,7 +7,7 @@
 // times the rest is repeated (so the kept tail overflows), then the output.
 
 #include "fuzz_support.h"
-#include "core/launcher/launch.h"
+#include "core/launch/launch.h"
 
 #include <algorithm>
 

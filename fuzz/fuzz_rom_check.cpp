@@ -4,7 +4,7 @@
 // run over the time limit.
 
 #include "fuzz_support.h"
-#include "core/launcher/rom_check.h"
+#include "core/roms/rom_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vexa;

@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "core/settings/emulator_settings.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "common/settings_store.h"
 #include "core/controller/pad_actions.h"
 #include "core/controller/pad_exit_hold.h"
-#include "core/launcher/catalogue.h"
-#include "core/launcher/frontend_settings.h"
-#include "core/launcher/preview_pane.h"
+#include "core/catalogue/catalogue.h"
+#include "core/frontend/frontend_settings.h"
+#include "core/preview/preview_pane.h"
 #include "widgets/click_label.h"
 #include "widgets/pad_navigation.h"
 

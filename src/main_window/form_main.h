@@ -3,8 +3,8 @@
 // menus. It owns the state every other window reads: the emulator folder, the
 // release, the three switches and the game list.
 
-#include "core/launcher/catalogue.h"
-#include "core/launcher/game_records.h"
+#include "core/catalogue/catalogue.h"
+#include "core/records/game_records.h"
 #include "platform/platform.h"
 #include "widgets/cabinet_host.h"
 #include "widgets/dialog_context.h"

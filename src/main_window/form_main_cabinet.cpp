@@ -4,7 +4,7 @@
 #include "main_window/form_main.h"
 
 #include "common/settings_store.h"
-#include "core/launcher/frontend_settings.h"
+#include "core/frontend/frontend_settings.h"
 #include "widgets/pad_navigation.h"
 
 #include <QAction>

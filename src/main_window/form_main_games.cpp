@@ -6,7 +6,7 @@
 
 #include "common/files.h"
 #include "common/settings_store.h"
-#include "core/launcher/frontend_settings.h"
+#include "core/frontend/frontend_settings.h"
 #include "platform/game_shortcut.h"
 #include "widgets/click_label.h"
 

@@ -5,8 +5,8 @@
 #include "common/names.h"
 #include "common/files.h"
 #include "widgets/click_label.h"
-#include "core/launcher/emulator.h"
-#include "core/launcher/launch.h"
+#include "core/catalogue/emulator.h"
+#include "core/launch/launch.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>

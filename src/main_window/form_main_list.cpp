@@ -2,7 +2,7 @@
 // with it, in the list and in the compact window's open drop-down list.
 #include "main_window/form_main.h"
 
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // screen, and the clicks on the part of the picture the window shows.
 #include "main_window/form_main.h"
 
-#include "core/launcher/preview_pane.h"
+#include "core/preview/preview_pane.h"
 #include "widgets/click_label.h"
 
 #include <QEvent>

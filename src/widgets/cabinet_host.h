@@ -5,8 +5,8 @@
 // starts and shut-down remembers; favourites, the order and the renderer stay
 // the owner's, and the cabinet only asks for them to change.
 
-#include "core/launcher/game_records.h"
-#include "core/launcher/renderer_choice.h"
+#include "core/records/game_records.h"
+#include "core/launch/renderer_choice.h"
 #include "platform/platform.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 // Accept and Cancel that they all run.
 
 #include "common/files.h"
-#include "core/launcher/config_set.h"
+#include "core/launch/config_set.h"
 #include "widgets/dialog_context.h"
 #include "widgets/dialog_controls.h"
 

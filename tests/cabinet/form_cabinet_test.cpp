@@ -3,8 +3,8 @@
 // the stand-in emulator, and leaving.
 #include "cabinet/form_cabinet.h"
 
-#include "core/launcher/catalogue.h"
-#include "core/launcher/game_records.h"
+#include "core/catalogue/catalogue.h"
+#include "core/records/game_records.h"
 #include "main_window/form_main.h"
 #include "stand_in/stand_in_control.h"
 #include "support/main_window.h"

@@ -3,9 +3,9 @@
 // opens the 1.1 emulator window when a game is played.
 #include "common/files.h"
 #include "common/text.h"
-#include "core/launcher/catalogue.h"
-#include "core/launcher/emulator.h"
-#include "core/launcher/renderer_choice.h"
+#include "core/catalogue/catalogue.h"
+#include "core/catalogue/emulator.h"
+#include "core/launch/renderer_choice.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "support/temp_env.h"

@@ -4,8 +4,8 @@
 #include "main_window/form_main.h"
 
 #include "common/settings_store.h"
-#include "core/launcher/catalogue.h"
-#include "core/launcher/game_records.h"
+#include "core/catalogue/catalogue.h"
+#include "core/records/game_records.h"
 #include "stand_in/stand_in_control.h"
 #include "support/main_window.h"
 #include "support/modal.h"

@@ -2,7 +2,7 @@
 // joystick in place of a device, and "Play" starting the stand-in emulator.
 #include "main_window/form_main.h"
 
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "dialogs/controller/form_controller.h"
 #include "stand_in/stand_in_control.h"
 #include "support/main_window.h"

@@ -3,8 +3,8 @@
 #include "main_window/form_main.h"
 
 #include "common/files.h"
-#include "core/launcher/catalogue.h"
-#include "core/launcher/preview.h"
+#include "core/catalogue/catalogue.h"
+#include "core/preview/preview.h"
 #include "support/main_window.h"
 #include "support/pictures.h"
 #include "widgets/click_label.h"

@@ -3,7 +3,7 @@
 #include "main_window/form_main.h"
 
 #include "widgets/click_label.h"
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "dialogs/rom_check/form_rom_check.h"
 #include "dialogs/settings/form_config.h"
 #include "stand_in/stand_in_control.h"

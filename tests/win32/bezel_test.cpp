@@ -1,7 +1,7 @@
 // The bezel on Windows, with the stand-in's real window: taken into the host
 // area with SetParent, placed so that its frame and caption bar are cut off,
 // placed again on a resolution change, and given back on Esc.
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "dialogs/bezel/form_bezel.h"
 #include "main_window/form_main.h"
 #include "support/modal.h"

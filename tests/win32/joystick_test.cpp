@@ -3,7 +3,7 @@
 // of its own has the joystick alone until the front end is in front again,
 // and the pad's two buttons close the bezel around the embedded game and give
 // its window back, as Esc does.
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "dialogs/bezel/form_bezel.h"
 #include "main_window/form_main.h"
 #include "support/modal.h"

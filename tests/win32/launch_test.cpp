@@ -2,7 +2,7 @@
 // command interpreter in the emulator folder, its redirection fills
 // "output.txt", an output with "ERROR" shows the box, and the emulator's
 // window, found by its title, ends the wait.
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "main_window/form_main.h"
 #include "support/modal.h"
 #include "win32/win32_fixture.h"

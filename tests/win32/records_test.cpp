@@ -4,7 +4,7 @@
 // it changes, as text, and read back by the next start. Checked with reg.exe,
 // as a user with regedit would see them.
 #include "common/settings_store.h"
-#include "core/launcher/game_records.h"
+#include "core/records/game_records.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "support/modal.h"

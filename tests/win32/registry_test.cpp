@@ -3,7 +3,7 @@
 // start-up and writes them at shut-down. Checked with the system's own reg.exe.
 // The key's values of the user running the tests are put back afterwards.
 #include "common/settings_store.h"
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "platform/platform.h"
 #include "win32/registry_fixture.h"
 #include "win32/win32_fixture.h"

@@ -1,8 +1,8 @@
 // The ROM check with the Windows build of libzip: archives found and read
 // through in folders whose names the system's ANSI code page cannot spell, and
 // an archive another program holds open, as Windows lets it be shared or not.
-#include "core/launcher/catalogue.h"
-#include "core/launcher/rom_check.h"
+#include "core/catalogue/catalogue.h"
+#include "core/roms/rom_check.h"
 #include "support/rom_archives.h"
 
 #include <QDir>

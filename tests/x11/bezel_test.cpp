@@ -3,7 +3,7 @@
 // resolution in screen pixels, given the keyboard, and given back (hidden,
 // then asked to close) when the bezel closes. The same tests run under window
 // managers (run_with_wm.sh), at other scales and in a Wayland session.
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "dialogs/bezel/form_bezel.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 #include "cabinet/form_cabinet.h"
 
 #include "common/names.h"
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "dialogs/bezel/form_bezel.h"
 #include "main_window/form_main.h"
 #include "stand_in/stand_in_control.h"

@@ -2,8 +2,8 @@
 // still being decoded ends it at once, its state saved and its lock released,
 // so that it can be started again straight away.
 #include "common/settings_store.h"
-#include "core/launcher/catalogue.h"
-#include "core/launcher/preview.h"
+#include "core/catalogue/catalogue.h"
+#include "core/preview/preview.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "support/pictures.h"

@@ -1,7 +1,7 @@
 // Joysticks and keys against a real X server: a game in a window of its own
 // has the joystick alone, and the X server's own key codes give the entries
 // of the controller dialog's lists.
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "dialogs/controller/form_controller.h"
 #include "main_window/form_main.h"
 #include "support/virtual_joystick.h"

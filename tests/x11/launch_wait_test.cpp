@@ -1,7 +1,7 @@
 // The wait after a start against a real X server: the emulator's window,
 // found by its exact title, ends the wait at the next pass; a window of an
 // earlier game, still open, does not.
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "dialogs/bezel/form_bezel.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"

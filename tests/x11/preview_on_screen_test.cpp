@@ -1,6 +1,6 @@
 // The preview's picture on a real screen, in both layouts: read back from the
 // X server, it fills the preview's area inside the window.
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "main_window/form_main.h"
 #include "platform/platform.h"
 #include "support/temp_env.h"

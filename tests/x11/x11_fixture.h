@@ -2,7 +2,7 @@
 // A temporary emulator folder whose "Vexa.exe" is the stand-in emulator, and the
 // X11 platform; the tests skip where no X server is the display.
 
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "platform/platform.h"
 #include "stand_in/stand_in_control.h"
 #include "support/temp_env.h"

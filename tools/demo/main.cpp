@@ -8,7 +8,7 @@
 #include "demo_setup.h"
 
 #include "core/controller/key_list.h"
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

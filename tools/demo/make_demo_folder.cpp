@@ -8,7 +8,7 @@
 
 #include "core/controller/controller_settings.h"
 #include "core/controller/key_list.h"
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "core/video/glide_renderer_settings.h"
 #include "core/video/renderer_settings.h"
 

@@ -3,7 +3,7 @@
 // menu index each is stored as, where the host area lies in the window, where
 // the emulator's window lies in the host area, and what the "BG" settings give.
 
-#include "core/launcher/frontend_settings.h"
+#include "core/frontend/frontend_settings.h"
 
 #include <QRect>
 #include <QSize>

@@ -5,7 +5,7 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/text.h"
-#include "core/launcher/config_set.h"
+#include "core/launch/config_set.h"
 
 #include <QDir>
 #include <QFileInfo>

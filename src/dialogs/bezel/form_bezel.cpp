@@ -4,7 +4,7 @@
 #include "common/settings_store.h"
 #include "core/bezel/bezel_layout.h"
 #include "core/controller/pad_exit_hold.h"
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 #include "widgets/dialog_controls.h"

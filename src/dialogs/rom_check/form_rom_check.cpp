@@ -1,7 +1,7 @@
 #include "dialogs/rom_check/form_rom_check.h"
 
 #include "common/names.h"
-#include "core/launcher/catalogue.h"
+#include "core/catalogue/catalogue.h"
 #include "widgets/config_dialog.h"
 #include "widgets/dialog_controls.h"
 #include "widgets/screen_reader_name.h"

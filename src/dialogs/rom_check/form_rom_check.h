@@ -4,7 +4,7 @@
 // whose archive has a problem and counts the fine ones. The window never waits
 // for that thread: it collects the thread's news on a timer.
 
-#include "core/launcher/rom_check.h"
+#include "core/roms/rom_check.h"
 #include "widgets/dialog_context.h"
 
 #include <QDialog>

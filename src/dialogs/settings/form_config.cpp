@@ -4,7 +4,7 @@
 #include "common/settings_store.h"
 #include "common/files.h"
 #include "common/numbers.h"
-#include "core/launcher/frontend_settings.h"
+#include "core/frontend/frontend_settings.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // area and the placement, the menu, the background per game and closing.
 #include "dialogs/bezel/form_bezel.h"
 
-#include "core/launcher/emulator.h"
+#include "core/catalogue/emulator.h"
 #include "platform/platform.h"
 #include "stand_in/stand_in_control.h"
 #include "support/main_window.h"
