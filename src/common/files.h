@@ -1,7 +1,8 @@
 #pragma once
 // File operations: reading whole regular files without ever blocking on a fifo,
 // replacing a file atomically, and small checks and copies that fail quietly and
-// only say whether they worked.
+// only say whether they worked. What differs by system is defined in
+// files_posix.cpp and in files_win32.cpp, the build taking its system's.
 
 #include <QByteArray>
 #include <QSet>
@@ -11,11 +12,17 @@
 namespace vexa {
 
 // The folder separator of paths the front end builds: "\\" on Windows, "/" elsewhere.
-#ifdef _WIN32
-inline constexpr QChar kSep = u'\\';
-#else
-inline constexpr QChar kSep = u'/';
-#endif
+extern const QChar kSep;
+
+// A folder name as the system's file names compare: lower-cased on Windows,
+// whose file names know no case; unchanged elsewhere, where the case is part
+// of the name.
+QString FoldFileNameCase(const QString& name);
+
+// How long a file that another program holds for a moment is tried again: on
+// Windows a file can be neither opened nor replaced while another program
+// replaces or reads it; elsewhere nothing holds a file so, and nothing waits.
+extern const int kBusyFileRetryMs;
 
 // True when the file exists and is longer than zero bytes; false when it is
 // missing, empty or cannot be measured.

@@ -5,18 +5,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <limits>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace vexa {
 
@@ -93,18 +87,6 @@ QStringView TrimmedView(QStringView text) { return text.trimmed(); }
 // nobody before it is broken: far longer than QLockFile takes between making
 // the file and holding it.
 constexpr int kUnheldLockMs = 500;
-
-// Whether a lock's computer is this one. QLockFile names it by the
-// COMPUTERNAME variable on Windows, whose names know no case (and whose host
-// name may be spelt otherwise), by the host name elsewhere.
-bool IsThisComputer(const QString& host) {
-#ifdef _WIN32
-  return host.compare(qEnvironmentVariable("COMPUTERNAME"), Qt::CaseInsensitive) == 0 ||
-         host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
-#else
-  return host == QSysInfo::machineHostName();
-#endif
-}
 
 // Takes the lock, waiting up to `waitMs` for a live program that holds it.
 // Empty when it was taken, or when it cannot even be made (a read-only folder:
@@ -223,26 +205,6 @@ IniSettingsStore::IniSettingsStore(const QString& iniPath, Origin origin) : iniP
 
 IniSettingsStore::~IniSettingsStore() = default;
 
-IniSettingsStore::Stamp IniSettingsStore::StampOf(const QString& path) {
-  Stamp stamp;
-#ifdef Q_OS_UNIX
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return stamp;
-  stamp.exists = true;
-  stamp.size = st.st_size;
-  stamp.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  stamp.inode = st.st_ino;
-  stamp.device = st.st_dev;
-#else
-  const QFileInfo info(path);
-  if (!info.exists()) return stamp;
-  stamp.exists = true;
-  stamp.size = info.size();
-  stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-#endif
-  return stamp;
-}
-
 void IniSettingsStore::load() {
   // A settings file we cannot take in is left alone: not read, not written over.
   const auto setAside = [this](const char* why) {
@@ -250,14 +212,12 @@ void IniSettingsStore::load() {
     startupProblem_ = QStringLiteral("The settings file %1 %2. The settings of this session will not be saved.")
                           .arg(QDir::toNativeSeparators(iniPath_), QLatin1String(why));
   };
-  // Writing would replace settings we never saw. On Windows a file cannot be
-  // opened for a moment while the other program replaces it: try again briefly.
+  // Writing would replace settings we never saw. A file that the other
+  // program holds for a moment while it replaces it is tried again briefly.
   FileRead read = reload();
-#ifdef _WIN32
-  for (QDeadlineTimer retry(1000); read == FileRead::Failed && !retry.hasExpired(); read = reload()) {
+  for (QDeadlineTimer retry(kBusyFileRetryMs); read == FileRead::Failed && !retry.hasExpired(); read = reload()) {
     QThread::msleep(20);
   }
-#endif
   switch (read) {
     case FileRead::Done:
     case FileRead::Missing:

@@ -28,6 +28,9 @@
 // computer, the store breaks one naming no program that nobody holds. One held
 // by a live program, or made on another computer, is waited for; a folder in
 // its place is no lock, and is reported as such at once.
+//
+// What differs by system is defined in settings_store_posix.cpp and in
+// settings_store_win32.cpp.
 
 #include "common/files.h"
 #include "common/text.h"
@@ -114,6 +117,9 @@ class SettingsStore {
 // than turning negative.
 qint64 AddToCount(const std::optional<QString>& stored, qint64 delta);
 
+// Whether the computer a lock file names (QLockFile's host name) is this one.
+bool IsThisComputer(const QString& host);
+
 // The settings in an INI file (see above).
 class IniSettingsStore : public SettingsStore {
  public:
@@ -187,11 +193,7 @@ class IniSettingsStore : public SettingsStore {
   QString iniPath_;
   Origin origin_;
   mutable TextEncoding encoding_ = TextEncoding::Utf8;
-#ifdef _WIN32
-  mutable QString lineEnd_ = QStringLiteral("\r\n");
-#else
-  mutable QString lineEnd_ = QStringLiteral("\n");
-#endif
+  mutable QString lineEnd_ = SystemLineEnd();
   mutable QList<Section> sections_;
   mutable Stamp stamp_;
   // This program's changes not yet written, in the order they were made, and

@@ -136,14 +136,6 @@ QStringConverter::Encoding QtEncoding(TextEncoding encoding) {
 
 }  // namespace
 
-TextEncoding NewFileEncoding() {
-#ifdef _WIN32
-  return TextEncoding::SystemAnsi;
-#else
-  return TextEncoding::Utf8;
-#endif
-}
-
 TextEncoding DetectEncoding(const QByteArray& bytes) {
   if (const auto marked = EncodingOfMark(bytes)) return *marked;
   Utf8Check check;

@@ -1,7 +1,8 @@
 #pragma once
 // Text files: how their bytes stand for characters (byte-order marks, UTF-16,
 // Windows-1252), their CR LF / CR / LF line ends, and the blanks and line ends
-// a configuration value may not carry.
+// a configuration value may not carry. A new file's encoding and line end are
+// the system's own, defined in text_posix.cpp and in text_win32.cpp.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,6 +39,8 @@ enum class TextEncoding {
 // The encoding of a file the front end creates: UTF-8, or on Windows the ANSI
 // code page the emulator expects there.
 TextEncoding NewFileEncoding();
+// The line end of a new file of the front end's own: CR LF on Windows, LF elsewhere.
+QString SystemLineEnd();
 
 // The encoding of a file's bytes: a byte-order mark decides (UTF-8, UTF-16);
 // otherwise UTF-8 when the bytes are valid UTF-8, else Windows-1252, the code

@@ -1,7 +1,10 @@
 #include "platform/instance_lock.h"
 
+#include <QDir>
+
 #ifndef _WIN32
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,6 +15,12 @@
 namespace vexa {
 
 #ifdef _WIN32
+
+QString InstanceLockPath(const QString& programName) {
+  // The user's own temporary folder: Qt's runtime folder here is the user's
+  // home folder, where a lock file is clutter.
+  return QDir::tempPath() + QLatin1Char('/') + programName + QStringLiteral(".lock");
+}
 
 InstanceLock::InstanceLock(const QString& path) : lock_(path) {
   // A lock left by a crashed instance is taken over (QLockFile checks the PID).
@@ -25,6 +34,17 @@ bool InstanceLock::TryLock() {
 }
 
 #else
+
+QString InstanceLockPath(const QString& programName) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  QString user;
+  if (folder.isEmpty()) {
+    folder = QDir::tempPath();
+    user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+  }
+  return folder + QLatin1Char('/') + programName + (user.isEmpty() ? QString() : QLatin1Char('-') + user) +
+         QStringLiteral(".lock");
+}
 
 InstanceLock::InstanceLock(const QString& path) : path_(path) {}
 

@@ -12,6 +12,11 @@
 
 namespace vexa {
 
+// Where the lock of the program `programName` lives for this user: the user's
+// runtime folder, or the temporary folder with the user's name in the file's;
+// on Windows the user's own temporary folder.
+QString InstanceLockPath(const QString& programName);
+
 class InstanceLock {
  public:
   explicit InstanceLock(const QString& path);

@@ -321,11 +321,7 @@ QString FindRomsFolder(const QString& appPath) {
       if (equals < 0) return true;
       const QString name = TrimSpaces(QStringView(line).mid(2, equals - 2)).toLower();
       if (name != QLatin1StringView("roms-directory")) return true;
-      QString value = TrimSpaces(QStringView(line).mid(equals + 1));
-#ifdef _WIN32
-      // The file system there ignores case; elsewhere the case is part of the name.
-      value = value.toLower();
-#endif
+      QString value = FoldFileNameCase(TrimSpaces(QStringView(line).mid(equals + 1)));
       if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) {
         value = value.mid(1, value.size() - 2);
       }

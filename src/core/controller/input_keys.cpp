@@ -90,14 +90,6 @@ int WindowsToDirectInput(uint32_t scanCode) {
 
 }  // namespace
 
-ScanCodeSet SystemScanCodeSet() {
-#ifdef _WIN32
-  return ScanCodeSet::Windows;
-#else
-  return ScanCodeSet::Xkb;
-#endif
-}
-
 int DirectInputCode(uint32_t scanCode, ScanCodeSet set) {
   if (set == ScanCodeSet::Windows) return WindowsToDirectInput(scanCode);
   if (scanCode < 8 || scanCode > 255 + 8) return 0;

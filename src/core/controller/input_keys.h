@@ -16,7 +16,8 @@ enum class ScanCodeSet {
   Windows,  // the keyboard's set 1 code, plus 0x100 for the extended (E0) keys
 };
 
-// The set of the system the program is built for.
+// The set of the system the program is built for (input_keys_posix.cpp,
+// input_keys_win32.cpp).
 ScanCodeSet SystemScanCodeSet();
 
 // The DirectInput code of a system scan code; 0 when the key has none.

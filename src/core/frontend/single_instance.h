@@ -9,9 +9,8 @@ namespace vexa {
 
 class SingleInstance {
  public:
-  // `programName` tells the two programs apart; the lock lives in the user's
-  // runtime folder (or the temporary folder, with the user's name; on Windows
-  // the user's temporary folder).
+  // `programName` tells the two programs apart; the lock lives where
+  // InstanceLockPath says.
   explicit SingleInstance(const QString& programName);
   // True when no other instance of this program runs for this user; the lock is
   // held until this object is destroyed.

@@ -52,10 +52,8 @@ QStringList EmulatorArguments(const LaunchPlan& plan) {
 QString BatchLine(const QString& emulatorPath, const LaunchPlan& plan) {
   QString line = QLatin1Char('"') + emulatorPath + QStringLiteral("\" ") + ArgumentText(plan) +
                  QStringLiteral(" >output.txt");
-#ifdef _WIN32
-  line.replace(QLatin1Char('%'), QStringLiteral("%%"));
-#endif
-  return line;
+  // The command interpreter would read "%PATH%" as a variable.
+  return line.replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
 QByteArray BatchFileBytes(const QString& emulatorPath, const LaunchPlan& plan) {

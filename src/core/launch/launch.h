@@ -37,8 +37,8 @@ QString ArgumentText(const LaunchPlan& plan);
 QStringList EmulatorArguments(const LaunchPlan& plan);
 
 // The batch file's only line: the quoted emulator path, a space, the argument
-// text and " >output.txt". On Windows every "%" is doubled so that the command
-// interpreter keeps it literal.
+// text and " >output.txt", every "%" doubled so that the command interpreter
+// keeps it literal.
 QString BatchLine(const QString& emulatorPath, const LaunchPlan& plan);
 
 // The batch file's bytes: the line ended by CR LF, in the system's code page.

@@ -42,12 +42,7 @@ void ReadEmulatorSettings(const QByteArray& bytes, EmulatorSettings& s) {
     const QString value = rawValue.toLower();
 
     if (key == u"roms-directory") {
-#ifdef _WIN32
-      QString dir = value;
-#else
-      // Folder names differ by case here; lower-casing would name another folder.
-      QString dir = rawValue;
-#endif
+      QString dir = FoldFileNameCase(rawValue);
       if (dir.size() >= 2 && dir.startsWith(u'"') && dir.endsWith(u'"')) dir = dir.sliced(1, dir.size() - 2);
       if (!dir.isEmpty()) s.RomsDirectory = dir;
     } else if (key == u"use-sound") {

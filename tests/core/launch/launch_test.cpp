@@ -98,7 +98,6 @@ TEST(Launch, TheDescribedLineForGame11) {
   EXPECT_EQ(BatchLine("C:\\VEXA\\Vexa.exe", LaunchPlan{11, {}, {}}), "\"C:\\VEXA\\Vexa.exe\" 11 >output.txt");
 }
 
-#ifdef _WIN32
 TEST(Launch, APercentInAPathStaysLiteralInTheBatchFile) {
   const LaunchPlan plan{3, "C:\\100%\\cfg\\3 Game %PATH%_vexa.cfg", {}};
   EXPECT_EQ(BatchLine("C:\\100%\\Vexa.exe", plan),
@@ -106,7 +105,6 @@ TEST(Launch, APercentInAPathStaysLiteralInTheBatchFile) {
   // Without the command interpreter in between the path stays as it is.
   EXPECT_EQ(ArgumentText(plan), "3 --use-config-file=\"C:\\100%\\cfg\\3 Game %PATH%_vexa.cfg\"");
 }
-#endif
 
 TEST(Launch, TheControllerCopyReplacesTheMainFileOnlyWhenOnAndPresent) {
   test::TempEnv env;
