@@ -162,9 +162,9 @@ void formConfig::BuildControls() {
     connect(Text1[i], &QLineEdit::textChanged, this, [this, i] { Check1[i]->setChecked(true); });
   }
   connect(Check1[14], &QCheckBox::toggled, this, [this](bool on) {
-    context_.UseGameSetting = on;
+    context_.Switches.UseGameSetting = on ? 1 : 0;
     FrontEndSwitches switches = host_.Switches();
-    switches.UseGameSetting = on;
+    switches.UseGameSetting = on ? 1 : 0;
     host_.SetSwitches(switches);
   });
 
