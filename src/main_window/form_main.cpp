@@ -40,19 +40,6 @@ namespace vexa {
 
 namespace {
 
-// The switches kept in the settings and the member each is kept in (in the
-// order of formMain's record of them).
-struct StoredSwitch {
-  const SettingKey* key;
-  int16_t formMain::*member;
-};
-constexpr StoredSwitch kStoredSwitches[] = {
-    {&kClose, &formMain::CloseFrontend},
-    {&kGameSetting, &formMain::UseGameSetting},
-    {&kBezel, &formMain::UseBezel},
-    {&kUseJoystick, &formMain::UseJoystick},
-};
-
 // The selected line is the game that Play starts and shut-down remembers: while
 // the list has lines one of them stays selected, whatever clears the selection
 // (Ctrl+click, Ctrl+Space, the program).
@@ -69,6 +56,10 @@ void KeepOneLineSelected(QListWidget* list) {
 formMain::formMain(SettingsStore& settings, Platform& platform, Layout layout, QWidget* parent)
     : QMainWindow(parent),
       preview_(std::make_unique<PreviewPane>([this] { return Image1->size() * Image1->devicePixelRatioF(); })),
+      UseGameSetting(switches_.UseGameSetting),
+      UseBezel(switches_.UseBezel),
+      CloseFrontend(switches_.CloseFrontend),
+      UseJoystick(switches_.UseJoystick),
       PreviewPicture(preview_->PreviewPicture),
       ShotList(preview_->ShotList),
       ShotIndex(preview_->ShotIndex),
@@ -422,16 +413,17 @@ void formMain::Load() {
 }
 
 void formMain::FollowStoredSwitches() {
-  for (size_t i = 0; i < std::size(kStoredSwitches); ++i) {
-    const StoredSwitch& stored = kStoredSwitches[i];
-    int16_t& member = this->*stored.member;
+  for (size_t i = 0; i < std::size(kFrontEndSwitches); ++i) {
+    const FrontEndSwitch& stored = kFrontEndSwitches[i];
+    int16_t& now = switches_.*stored.field;
+    int16_t& read = switchesRead_.*stored.field;
     // Set here since it was last read (start-up reads them first): this
     // program's choice, kept for the session.
-    if (loaded_ && member != switchesRead_[i]) switchesChangedHere_[i] = true;
+    if (loaded_ && now != read) switchesChangedHere_[i] = true;
     if (switchesChangedHere_[i]) continue;
-    // A stored switch that is no number leaves the member as it was.
-    if (const auto on = ReadOn(settings_, *stored.key)) member = *on ? 1 : 0;
-    switchesRead_[i] = member;
+    // A stored switch that is no number leaves the switch as it was.
+    if (const auto on = ReadOn(settings_, stored.key)) now = *on ? 1 : 0;
+    read = now;
   }
   UpdateJoystickReading();
 }
@@ -470,11 +462,8 @@ bool formMain::SaveState() {
     // The catalogue's position, whatever the order, the favourites switch and
     // the find field show: an earlier front end reading it finds the same game.
     Write(settings_, kLastUsedGame, SelectedLine());
-    Write(settings_, kClose, CloseFrontend);
     Write(settings_, kLastUsedVersion, VexaVer);
-    Write(settings_, kBezel, UseBezel);
-    Write(settings_, kGameSetting, UseGameSetting);
-    Write(settings_, kUseJoystick, UseJoystick);
+    for (const FrontEndSwitch& stored : kFrontEndSwitches) Write(settings_, stored.key, switches_.*stored.field);
     Write(settings_, kLastUsedRenderer,
           Option2->isChecked() ? QStringLiteral("1") : Option3->isChecked() ? QStringLiteral("2") : QStringLiteral("0"));
   }

@@ -51,6 +51,8 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   // What the preview shows and its slide show (preview_pane.h). Made first:
   // the preview's public names below refer into it.
   std::unique_ptr<PreviewPane> preview_;
+  // The front end's switches; their public names below refer into them.
+  FrontEndSwitches switches_;
 
  public:
   formMain(SettingsStore& settings, Platform& platform, Layout layout, QWidget* parent = nullptr);
@@ -125,10 +127,11 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   // Shared state, read and written by the other windows.
   QString AppPath;   // the emulator folder, ending in the folder separator
   QString VexaVer;   // the emulator release
-  int16_t UseGameSetting = 0;
-  int16_t UseBezel = 0;
-  int16_t CloseFrontend = 0;
-  int16_t UseJoystick = 1;  // "Use Joystick in the Front End"
+  // The switches by the names the other windows know them by.
+  int16_t& UseGameSetting;
+  int16_t& UseBezel;
+  int16_t& CloseFrontend;
+  int16_t& UseJoystick;  // "Use Joystick in the Front End"
   // The path of the picture the preview shows; empty when it shows none. The
   // bezel window takes it as the game's background when none is stored.
   QString& PreviewPicture;
@@ -339,10 +342,10 @@ class formMain : public QMainWindow, public SetupHost, public CabinetHost {
   QString emulatorPath_;
   GameTable gameTable_;
   bool loaded_ = false;
-  // CloseFrontend, UseGameSetting, UseBezel and UseJoystick as last read from
-  // the settings, and whether this program has changed each since start-up.
-  std::array<int16_t, 4> switchesRead_{};
-  std::array<bool, 4> switchesChangedHere_{};
+  // The switches as last read from the settings, and whether this program has
+  // changed each since start-up (in the order of kFrontEndSwitches).
+  FrontEndSwitches switchesRead_;
+  std::array<bool, std::size(kFrontEndSwitches)> switchesChangedHere_{};
   int launchPassMs_ = 1000;
   int lastLaunchPasses_ = 0;
   bool launching_ = false;

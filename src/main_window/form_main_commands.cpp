@@ -115,24 +115,18 @@ DialogContext formMain::Context(QWidget* owner) const {
   context.AppPath = AppPath;
   context.VexaVer = VexaVer;
   context.EntryText = SelectedEntryText();
-  context.UseGameSetting = UseGameSetting != 0;
+  context.Switches = switches_;
   context.Icon = windowIcon();
   context.Settings = &settings_;
   context.Shell = &platform_;
   context.Pads = pad_->joysticks();
-  context.UseJoystick = UseJoystick != 0;
   return context;
 }
 
-FrontEndSwitches formMain::Switches() const {
-  return {UseBezel != 0, UseGameSetting != 0, CloseFrontend != 0, UseJoystick != 0};
-}
+FrontEndSwitches formMain::Switches() const { return switches_; }
 
 void formMain::SetSwitches(const FrontEndSwitches& switches) {
-  UseBezel = switches.UseBezel ? 1 : 0;
-  UseGameSetting = switches.UseGameSetting ? 1 : 0;
-  CloseFrontend = switches.CloseFrontend ? 1 : 0;
-  UseJoystick = switches.UseJoystick ? 1 : 0;
+  switches_ = switches;
   UpdateJoystickReading();
 }
 

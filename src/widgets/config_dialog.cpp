@@ -39,7 +39,7 @@ void SetUpConfigDialog(QDialog* dialog, QWidget* owner, const QIcon& icon) {
 }
 
 QString ConfigFileToRead(const DialogContext& context, ConfigFile file) {
-  return ChooseFileToRead(context.AppPath, context.EntryText, context.UseGameSetting, file);
+  return ChooseFileToRead(context.AppPath, context.EntryText, context.Switches.UseGameSetting != 0, file);
 }
 
 bool SaveConfigFile(QWidget* dialog, const DialogContext& context, ConfigFile file,
@@ -53,7 +53,7 @@ bool SaveConfigFile(QWidget* dialog, const DialogContext& context, ConfigFile fi
     }
     return false;
   }
-  RefreshPerGameCopy(context.AppPath, context.EntryText, context.UseGameSetting, file);
+  RefreshPerGameCopy(context.AppPath, context.EntryText, context.Switches.UseGameSetting != 0, file);
   return true;
 }
 

@@ -2,6 +2,8 @@
 // What a dialog (and the bezel window) needs of the front end, handed in by
 // whoever opens it. The dialogs never see the main window itself.
 
+#include "core/launcher/frontend_settings.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -18,20 +20,11 @@ struct DialogContext {
   QString AppPath;            // the emulator folder, ending in the folder separator
   QString VexaVer;            // the emulator release
   QString EntryText;          // the selected game's list line; empty when none is selected
-  bool UseGameSetting = false;
+  FrontEndSwitches Switches;  // as the front end has them when the dialog opens
   QIcon Icon;
   SettingsStore* Settings = nullptr;  // the front end's own settings
   Platform* Shell = nullptr;          // opening addresses, finding other programs' windows
   Joysticks* Pads = nullptr;          // the joysticks; null where there are none to read
-  bool UseJoystick = true;            // the user lets the joystick drive the front end
-};
-
-// The front end's switches that the setup dialog edits.
-struct FrontEndSwitches {
-  bool UseBezel = false;
-  bool UseGameSetting = false;
-  bool CloseFrontend = false;
-  bool UseJoystick = true;
 };
 
 // What the setup dialog asks of the window that opened it: its switches, and the

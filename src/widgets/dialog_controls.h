@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -117,7 +118,8 @@ FieldBinding<Record> BindCheckState(QCheckBox* box, int Record::*field) {
 }
 
 // An on/off switch on a check box or a toggle button: on when it is ticked (a
-// greyed check box is not).
+// greyed check box is not). A switch kept as a number is taken as 1 or 0, and
+// shown ticked when it is not 0.
 template <class Record, class Field>
 FieldBinding<Record> BindSwitch(QAbstractButton* button, Field field) {
   auto* box = qobject_cast<QCheckBox*>(button);
@@ -130,8 +132,8 @@ FieldBinding<Record> BindSwitch(QAbstractButton* button, Field field) {
           [=](Record& r) { field(r) = box ? box->checkState() == Qt::Checked : button->isChecked(); }};
 }
 
-template <class Record>
-FieldBinding<Record> BindSwitch(QAbstractButton* button, bool Record::*field) {
+template <class Record, std::integral Value>
+FieldBinding<Record> BindSwitch(QAbstractButton* button, Value Record::*field) {
   return BindSwitch<Record>(button, [field](auto& r) -> auto& { return r.*field; });
 }
 

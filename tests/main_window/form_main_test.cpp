@@ -8,6 +8,7 @@
 #include "dialogs/settings/form_config.h"
 #include "stand_in/stand_in_control.h"
 #include "support/main_window.h"
+#include "support/widgets.h"
 
 #include <QDir>
 #include <QFile>
@@ -318,6 +319,64 @@ TEST_F(MainWindowTest, ShutDownOffersToTryAgainWhenTheSettingsCannotBeWritten) {
     EXPECT_TRUE(shown.contains("a folder")) << shown.toStdString();
     EXPECT_EQ(IniSettingsStore(env.settingsPath()).Get("Settings", "LastUsedGame", "?"), "3");
     QDir(lock).removeRecursively();
+  }
+}
+
+namespace {
+
+// The switch as start-up reads it when its key is missing.
+bool OnByDefault(const FrontEndSwitch& s) { return s.key.number != 0; }
+
+}  // namespace
+
+// Every switch declared, whichever they are: start-up reads it from its key,
+// it follows what the other program saves until it is changed here, the setup
+// dialog shows it in its own box and sets it, and shut-down writes it back.
+TEST_F(MainWindowTest, EveryDeclaredSwitchGoesFromItsKeyThroughItsBoxAndBack) {
+  env.writeSized("Vexa.exe", kRelease11Length);
+  // `changed`: each switch the other way from its default.
+  const auto expectSwitches = [](const formMain& w, bool changed, const char* when) {
+    for (const FrontEndSwitch& s : kFrontEndSwitches) {
+      EXPECT_EQ(w.Switches().*s.field, OnByDefault(s) != changed ? 1 : 0) << s.boxName.data() << ", " << when;
+    }
+  };
+  const auto otherProgramSaves = [&](bool changed) {
+    IniSettingsStore other(env.settingsPath());
+    for (const FrontEndSwitch& s : kFrontEndSwitches) WriteOn(other, s.key, OnByDefault(s) != changed);
+    ASSERT_TRUE(other.Sync());
+  };
+
+  otherProgramSaves(true);
+  auto w = Start();
+  w->show();
+  expectSwitches(*w, true, "read at start-up");
+  otherProgramSaves(false);
+  w->FollowStoredSwitches();
+  expectSwitches(*w, false, "saved by the other program");
+
+  {
+    formConfig setup(w->Context(), *w);
+    setup.show();
+    for (const FrontEndSwitch& s : kFrontEndSwitches) {
+      auto* box = setup.findChild<QCheckBox*>(QString(s.boxName));
+      ASSERT_NE(box, nullptr) << s.boxName.data();
+      EXPECT_EQ(box->text(), QString(s.caption)) << s.boxName.data();
+      EXPECT_TRUE(box->isVisible()) << s.boxName.data();
+      EXPECT_EQ(box->isChecked(), OnByDefault(s)) << s.boxName.data();
+      test::Click(box);
+    }
+    ASSERT_TRUE(setup.Accept());
+  }
+  expectSwitches(*w, true, "set in the setup dialog");
+  otherProgramSaves(false);
+  w->FollowStoredSwitches();
+  expectSwitches(*w, true, "changed here");
+
+  w->close();
+  IniSettingsStore after(env.settingsPath());
+  for (const FrontEndSwitch& s : kFrontEndSwitches) {
+    EXPECT_EQ(after.Get(QString(s.key.section), s.key.key.toString(), "?"), OnByDefault(s) ? "0" : "1")
+        << s.boxName.data();
   }
 }
 

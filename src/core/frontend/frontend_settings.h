@@ -12,6 +12,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace vexa {
@@ -48,7 +49,7 @@ inline constexpr SettingKey kLastUsedGame{kSettingsSection, "LastUsedGame", Sett
 // "0" Direct3D, "1" OpenGL, "2" Glide.
 inline constexpr SettingKey kLastUsedRenderer{kSettingsSection, "LastUsedRenderer", SettingRule::Text, 0,
                                               QLatin1StringView("0")};
-// The switches the setup dialog edits, kept by the main window.
+// The switches the setup dialog edits, kept by the main window (kFrontEndSwitches below).
 inline constexpr SettingKey kClose{kSettingsSection, "Close", SettingRule::RoundedOn, 0};
 inline constexpr SettingKey kGameSetting{kSettingsSection, "GameSetting", SettingRule::RoundedOn, 1};
 inline constexpr SettingKey kBezel{kSettingsSection, "Bezel", SettingRule::RoundedOn, 0};
@@ -61,6 +62,43 @@ inline constexpr SettingKey kStartTrainer{kSettingsSection, "StartTrainer", Sett
 inline constexpr SettingKey kListAvailableGames{kSettingsSection, "ListAvailableGames", SettingRule::NonZeroOn, 0};
 // The bezel window's host size, as the index of its menu item (2 is 640x480).
 inline constexpr SettingKey kBgSize{kBezelSection, "Size", SettingRule::Number, 2};
+
+// The front end's switches as the main window keeps them, 1 on and 0 off: the
+// setup dialog shows and sets them, the other windows read them. Start-up
+// reads them from the settings, shut-down writes them back. The values here
+// are those before start-up has read any.
+struct FrontEndSwitches {
+  int16_t UseBezel = 0;        // the game runs inside the bezel window
+  int16_t UseGameSetting = 0;  // per-game copies of the configuration files are kept and used
+  int16_t CloseFrontend = 0;   // the front end closes once the game has started
+  int16_t UseJoystick = 1;     // the joysticks drive the front end's windows
+};
+
+// One switch: where it is stored and how it is read, its field in the record,
+// and the setup dialog's check box for it (object name, caption, tooltip).
+struct FrontEndSwitch {
+  const SettingKey& key;
+  int16_t FrontEndSwitches::*field;
+  QLatin1StringView boxName;
+  QLatin1StringView caption;
+  QLatin1StringView toolTip = {};
+};
+
+// Every switch, in the order of their boxes down the setup dialog's left column.
+// A new switch is a field above and a line here; start-up, shut-down and the
+// dialog take it from this list.
+inline constexpr FrontEndSwitch kFrontEndSwitches[] = {
+    {kBezel, &FrontEndSwitches::UseBezel, QLatin1StringView("Check1(13)"),
+     QLatin1StringView("Use Background Graphic")},
+    {kGameSetting, &FrontEndSwitches::UseGameSetting, QLatin1StringView("Check1(14)"),
+     QLatin1StringView("Use Settings per Game")},
+    {kClose, &FrontEndSwitches::CloseFrontend, QLatin1StringView("Check1(15)"),
+     QLatin1StringView("Close Frontend when the Game Starts")},
+    {kUseJoystick, &FrontEndSwitches::UseJoystick, QLatin1StringView("chkJoystick"),
+     QLatin1StringView("Use Joystick in the Front End"),
+     QLatin1StringView("Directions move through the games, button 1 plays; "
+                       "holding Select and Start (or buttons 9 and 10) for a second leaves the bezel")},
+};
 
 // What the player builds up, one section per kind, each keyed by the game's
 // key (GameLine::Key, the romset): kept apart from the sections earlier front

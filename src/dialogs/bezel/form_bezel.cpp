@@ -73,7 +73,7 @@ formBezel::formBezel(const DialogContext& context, const QString& caption, const
     focusWatch_ = context_.Shell->WatchFocus(winId(), [this] { FocusGame(); });
   }
   // The pad alone leaves too: two buttons held for a second close the window as Esc does.
-  if (context_.Pads && context_.UseJoystick) {
+  if (context_.Pads && context_.Switches.UseJoystick) {
     padLease_ = context_.Pads->KeepReading();
     auto* hold = new PadExitHold(this);
     connect(context_.Pads, &Joysticks::Input, hold, &PadExitHold::Feed);

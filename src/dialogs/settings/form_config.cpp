@@ -41,6 +41,9 @@ QString DesignedValue(int index) {
 // The grid's columns: the left column's boxes (indented ones one column in),
 // then the middle column, then the frame with the two dialog buttons.
 enum Column { kLeft = 0, kLeftIndented = 1, kLeftValue = 2, kMiddle = 4, kMiddleValue = 5, kFrame = 7 };
+// The left column's row of the first front-end switch, under the sound options.
+constexpr int kFirstSwitchRow = 7;
+constexpr int kRows = kFirstSwitchRow + static_cast<int>(std::size(kFrontEndSwitches));
 
 QFont Tahoma() {
   QFont f(QStringLiteral("Tahoma"));
@@ -141,16 +144,25 @@ void formConfig::BuildControls() {
   body->setSpacing(6);
   root->addLayout(body);
 
-  static const char* const kCaptions[16] = {
+  // The emulator's options; the front end's switches follow as declared.
+  static const char* const kCaptions[] = {
       "Use Sound",          "Filter Enable",       "Filter Cutoff:",     "Surround Lite Enable",
       "Surround Lite Multiplier:", "Stereo Exciter", "Use Fast Memory",  "Use Fast RAM Lookup",
       "Code Buffer Size:",  "Use Interpreter",     "Use Fast Geometry",  "Trop Buffer Size:",
-      "Disable Self-Modifer Check", "Use Background Graphic", "Use Settings per Game",
-      "Close Frontend when the Game Starts"};
-  for (int i = 0; i < 16; ++i) {
+      "Disable Self-Modifer Check"};
+  for (int i = 0; i < static_cast<int>(std::size(kCaptions)); ++i) {
     Check1[i] = new QCheckBox(QString::fromLatin1(kCaptions[i]), this);
     Check1[i]->setObjectName(ControlArrayName("Check1", i));
   }
+  for (size_t i = 0; i < std::size(kFrontEndSwitches); ++i) {
+    const FrontEndSwitch& declared = kFrontEndSwitches[i];
+    switchBoxes_[i] = new QCheckBox(QString(declared.caption), this);
+    switchBoxes_[i]->setObjectName(QString(declared.boxName));
+    switchBoxes_[i]->setToolTip(QString(declared.toolTip));
+  }
+  // Those of them that belong to the control array, and the joystick's.
+  for (int i : {13, 14, 15}) Check1[i] = findChild<QCheckBox*>(ControlArrayName("Check1", i));
+  chkJoystick = findChild<QCheckBox*>(QStringLiteral("chkJoystick"));
   for (int i : {0, 6, 7, 8, 10, 11}) Check1[i]->setChecked(true);
   for (int i : kValueBoxes) {
     Text1[i] = new DigitBox(DesignedValue(i), this, TypedLimit(i));
@@ -161,10 +173,11 @@ void formConfig::BuildControls() {
     // Whoever changes the value means it to be written.
     connect(Text1[i], &QLineEdit::textChanged, this, [this, i] { Check1[i]->setChecked(true); });
   }
+  // The one switch that acts before Accept: the per-game copies follow it at once.
   connect(Check1[14], &QCheckBox::toggled, this, [this](bool on) {
-    context_.UseGameSetting = on;
+    context_.Switches.UseGameSetting = on ? 1 : 0;
     FrontEndSwitches switches = host_.Switches();
-    switches.UseGameSetting = on;
+    switches.UseGameSetting = on ? 1 : 0;
     host_.SetSwitches(switches);
   });
 
@@ -186,16 +199,10 @@ void formConfig::BuildControls() {
   columns_->addWidget(Check1[4], 4, kLeftIndented);
   columns_->addWidget(Text1[4], 4, kLeftValue);
   columns_->addWidget(Check1[5], 5, kLeftIndented, 1, 2);
-  columns_->setRowMinimumHeight(6, 6);
-  columns_->addWidget(Check1[13], 7, kLeft, 1, 3);
-  columns_->addWidget(Check1[14], 8, kLeft, 1, 3);
-  columns_->addWidget(Check1[15], 9, kLeft, 1, 3);
-  chkJoystick = new QCheckBox(QStringLiteral("Use Joystick in the Front End"), this);
-  chkJoystick->setObjectName(QStringLiteral("chkJoystick"));
-  chkJoystick->setToolTip(QStringLiteral("Directions move through the games, button 1 plays; "
-                                         "holding Select and Start (or buttons 9 and 10) for a second leaves the bezel"));
-  chkJoystick->setChecked(true);
-  columns_->addWidget(chkJoystick, 10, kLeft, 1, 3);
+  columns_->setRowMinimumHeight(kFirstSwitchRow - 1, 6);
+  for (size_t i = 0; i < switchBoxes_.size(); ++i) {
+    columns_->addWidget(switchBoxes_[i], kFirstSwitchRow + static_cast<int>(i), kLeft, 1, 3);
+  }
 
   columns_->addWidget(Check1[6], 0, kMiddle, 1, 2);
   columns_->addWidget(Check1[7], 1, kMiddle, 1, 2);
@@ -222,7 +229,7 @@ void formConfig::BuildControls() {
     b->setMinimumWidth(90);
     frameColumn->addWidget(b);
   }
-  columns_->addWidget(frame, 0, kFrame, 11, 1, Qt::AlignTop);
+  columns_->addWidget(frame, 0, kFrame, kRows, 1, Qt::AlignTop);
   columns_->setColumnStretch(kFrame - 1, 1);
   body->addLayout(columns_);
 
@@ -283,7 +290,8 @@ void formConfig::SetTabOrder() {
   // Down each column as it is seen, each value box after its check box.
   const bool slowGeometryOnTop = context_.VexaVer != u"0.5";
   std::vector<QWidget*> order = {Check1[0], Check1[1], Check1[2], Text1[2], Check1[3], Check1[4], Text1[4],
-                                 Check1[5], Check1[13], Check1[14], Check1[15], chkJoystick};
+                                 Check1[5]};
+  order.insert(order.end(), switchBoxes_.begin(), switchBoxes_.end());
   if (slowGeometryOnTop) order.push_back(Check1[10]);
   order.insert(order.end(), {Check1[6], Check1[7], Check3, Check1[8], Text1[8], Check1[9]});
   if (!slowGeometryOnTop) order.push_back(Check1[10]);
@@ -318,6 +326,9 @@ void formConfig::BindControls() {
       // The file goes back in the encoding it came in: its folder names are bytes the emulator looks up.
       BindKept(&S::Encoding),
   };
+  for (size_t i = 0; i < switchBoxes_.size(); ++i) {
+    switchFields_.push_back(BindSwitch(switchBoxes_[i], kFrontEndSwitches[i].field));
+  }
 }
 
 void formConfig::PrepareOpening() {
@@ -338,11 +349,9 @@ void formConfig::PrepareOpening() {
 }
 
 void formConfig::FinishOpening() {
-  const FrontEndSwitches switches = host_.Switches();
-  Check1[13]->setChecked(switches.UseBezel);
-  Check1[14]->setChecked(switches.UseGameSetting);
-  Check1[15]->setChecked(switches.CloseFrontend);
-  chkJoystick->setChecked(switches.UseJoystick);
+  // Shown quietly: the record is the host's own, so the per-game box's at-once
+  // effect would change nothing.
+  ShowRecord(switchFields_, host_.Switches());
 
   // 0 clears, 1 ticks; a value that is no state of a two-state box leaves it as designed.
   auto showSetting = [this](QCheckBox* box, const SettingKey& key) {
@@ -373,8 +382,7 @@ void formConfig::AfterSaving(bool silent) {
         error + QStringLiteral("\nThe choices stay in effect, and the front end tries again to save them when it closes."));
   }
 
-  host_.SetSwitches(
-      {Check1[13]->isChecked(), Check1[14]->isChecked(), Check1[15]->isChecked(), chkJoystick->isChecked()});
+  host_.SetSwitches(TakeRecord(switchFields_, host_.Switches()));
 }
 
 void formConfig::ApplyPreset(int index) {

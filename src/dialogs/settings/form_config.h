@@ -4,12 +4,14 @@
 // start-up, after a release change, builds it without showing it and runs its
 // Accept so that "vexa.cfg" gets the new release's lines.
 
+#include "core/launcher/frontend_settings.h"
 #include "core/settings/emulator_settings.h"
 #include "widgets/config_dialog.h"
 
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class QAction;
 class QGridLayout;
@@ -37,7 +39,8 @@ class formConfig : public ConfigDialog<formConfig, EmulatorSettings> {
   // Lets the user pick a folder; empty when cancelled or not a file-system folder.
   QString BrowseFolder(const QString& prompt);
 
-  // Controls, named as the tests know them. Text1 only has the indices 2, 4, 8, 11.
+  // Controls, named as the tests know them. Text1 only has the indices 2, 4, 8, 11;
+  // Check1(13) to Check1(15) and chkJoystick are boxes of the front end's switches.
   std::array<QCheckBox*, 16> Check1{};
   std::array<DigitBox*, 12> Text1{};
   QCheckBox* Check2 = nullptr;  // "&List Only Available Roms"
@@ -72,6 +75,9 @@ class formConfig : public ConfigDialog<formConfig, EmulatorSettings> {
   void AfterSaving(bool silent) override;
 
   SetupHost& host_;
+  // The front end's switches: a box each, in the order declared, and their table.
+  std::array<QCheckBox*, std::size(kFrontEndSwitches)> switchBoxes_{};
+  std::vector<FieldBinding<FrontEndSwitches>> switchFields_;
   QString appPath_;
   QGridLayout* columns_ = nullptr;
 };

@@ -78,7 +78,7 @@ TEST_F(BezelJoystickTest, APlainJoystickUsesButtonsNineAndTen) {
 
 TEST_F(BezelJoystickTest, WithTheSwitchOffTheBezelReadsNoJoystick) {
   test::VirtualJoystick joystick;
-  context.UseJoystick = false;
+  context.Switches.UseJoystick = 0;
   formBezel bezel(context, "VeXa - Street Fighter", {});
   bezel.show();
   EXPECT_FALSE(pads->Reading());

@@ -260,7 +260,7 @@ TEST_F(CaptureTest, AJoysticksButtonDirectionOrHatBecomesItsEntryAlsoInTheComboE
   // Driving the front end with the joystick is off: assigning by pressing still works.
   DialogContext context = main->Context();
   context.Pads = &pads;
-  context.UseJoystick = false;
+  context.Switches.UseJoystick = 0;
   formController d(context);
   Activate(d);
   EXPECT_FALSE(pads.Reading());  // read only while a list waits

@@ -44,7 +44,7 @@ TEST_F(SetupJoystickTest, TheBoxShowsTheSwitchOnByDefaultAndAcceptOrCancelDecide
     ASSERT_TRUE(d.Accept());
   }
   EXPECT_EQ(main->UseJoystick, 0);
-  EXPECT_FALSE(main->Context().UseJoystick);
+  EXPECT_FALSE(main->Context().Switches.UseJoystick);
   main->close();
   EXPECT_EQ(env.settings().Get("Settings", "UseJoystick", "?"), "0");
 
