@@ -2,7 +2,7 @@
 // What a dialog (and the bezel window) needs of the front end, handed in by
 // whoever opens it. The dialogs never see the main window itself.
 
-#include "core/launcher/frontend_settings.h"
+#include "core/frontend/frontend_settings.h"
 
 #include <QIcon>
 #include <QString>

@@ -4,7 +4,7 @@
 // start-up, after a release change, builds it without showing it and runs its
 // Accept so that "vexa.cfg" gets the new release's lines.
 
-#include "core/launcher/frontend_settings.h"
+#include "core/frontend/frontend_settings.h"
 #include "core/settings/emulator_settings.h"
 #include "widgets/config_dialog.h"
 
