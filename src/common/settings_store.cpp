@@ -19,6 +19,8 @@ namespace {
 // The bezel keys are game titles that hold "/" and "\". In the file they are
 // escaped (with "%" escaping itself) so that no key reads as a path.
 QString EscapeKey(const QString& key) {
+  // Most keys hold none of them, and are shared rather than copied.
+  if (std::none_of(key.begin(), key.end(), [](QChar c) { return c == u'%' || c == u'/' || c == u'\\'; })) return key;
   QString out;
   out.reserve(key.size());
   for (QChar c : key) {
@@ -250,6 +252,10 @@ void IniSettingsStore::refreshIfChanged() const {
   // The file as it was at the start stays the program's view when it could not
   // be taken in then.
   if (!writable_) return;
+  if (readBatches_ > 0) {
+    if (lookedInBatch_) return;
+    lookedInBatch_ = true;
+  }
   if (StampOf(iniPath_) == stamp_) return;
   // A file that cannot be read now, or is no regular file, leaves what was read before.
   reload();
@@ -287,6 +293,12 @@ void IniSettingsStore::parse(const QByteArray& bytes) const {
     sections_.last().lines.append(line);
   }
 }
+
+void IniSettingsStore::BeginReadBatch() const {
+  if (readBatches_++ == 0) lookedInBatch_ = false;
+}
+
+void IniSettingsStore::EndReadBatch() const { --readBatches_; }
 
 IniSettingsStore::Line* IniSettingsStore::find(const QString& escapedSection, const QString& escapedKey) const {
   // The last of repeated sections or keys wins, as in other INI readers.

@@ -85,7 +85,24 @@ class SettingsStore {
   // Empty when all is well.
   virtual QString StartupProblem() const { return {}; }
 
+  // While one lives, reads take in what the other program wrote only at the
+  // first of them: a run of reads that belong together (a record for each game
+  // of the list) looks at the store once, not once a key, and sees one state of it.
+  class ReadBatch {
+   public:
+    explicit ReadBatch(const SettingsStore& store) : store_(store) { store_.BeginReadBatch(); }
+    ~ReadBatch() { store_.EndReadBatch(); }
+    ReadBatch(const ReadBatch&) = delete;
+    ReadBatch& operator=(const ReadBatch&) = delete;
+
+   private:
+    const SettingsStore& store_;
+  };
+
  protected:
+  // For a store that looks for the other program's changes at each read.
+  virtual void BeginReadBatch() const {}
+  virtual void EndReadBatch() const {}
   // The stored text of a key; none when it is missing.
   virtual std::optional<QString> Read(const QString& section, const QString& key) const = 0;
   // Keeps `value` (as Storable made it). `ifMissing`: it is what this program
@@ -147,6 +164,8 @@ class IniSettingsStore : public SettingsStore {
   bool ChangePending(const QString& section, const QString& key) const override;
   // A line end in a value would start a line of its own.
   QString Storable(const QString& value) const override;
+  void BeginReadBatch() const override;
+  void EndReadBatch() const override;
 
  private:
   struct Line {
@@ -196,6 +215,9 @@ class IniSettingsStore : public SettingsStore {
   mutable QString lineEnd_ = SystemLineEnd();
   mutable QList<Section> sections_;
   mutable Stamp stamp_;
+  // Open read batches, and whether the file was looked at in the outermost one.
+  mutable int readBatches_ = 0;
+  mutable bool lookedInBatch_ = false;
   // This program's changes not yet written, in the order they were made, and
   // the values set unchanged, for a file that lacks them.
   QList<Change> changes_;

@@ -268,6 +268,35 @@ TEST_F(TwoStores, AReadSeesTheOtherProgramsWriteAndKeepsOwnChanges) {
   EXPECT_FALSE(compact.HasChanges());
 }
 
+// Reads that belong together see the file as the first of them found it;
+// the other program's write shows at the first read after them.
+TEST_F(TwoStores, ABatchOfReadsSeesOneStateOfTheFile) {
+  IniSettingsStore compact(path);
+  IniSettingsStore wide(path);
+  const auto wideWrites = [&](const char* lastUsedGame) {
+    wide.Set("Settings", "LastUsedGame", lastUsedGame);
+    ASSERT_TRUE(wide.Sync());
+  };
+  {
+    const SettingsStore::ReadBatch batch(compact);
+    wideWrites("7");  // before the batch's first read: seen
+    EXPECT_EQ(compact.Get("Settings", "LastUsedGame", ""), "7");
+    wideWrites("8");
+    EXPECT_EQ(compact.Get("Settings", "LastUsedGame", ""), "7");
+    {
+      const SettingsStore::ReadBatch inner(compact);  // part of the outer one
+      EXPECT_EQ(compact.Get("Settings", "LastUsedGame", ""), "7");
+    }
+    EXPECT_EQ(compact.Get("Settings", "LastUsedGame", ""), "7");
+  }
+  EXPECT_EQ(compact.Get("Settings", "LastUsedGame", ""), "8");
+  {
+    const SettingsStore::ReadBatch next(compact);
+    wideWrites("9");
+    EXPECT_EQ(compact.Get("Settings", "LastUsedGame", ""), "9");
+  }
+}
+
 // The other program's file keeps its encoding and line ends when this one writes.
 TEST_F(TwoStores, TheFileOnDiskDecidesEncodingAndLineEnds) {
   IniSettingsStore compact(path);

@@ -46,6 +46,8 @@ PlayRecord ReadPlayRecord(const SettingsStore& settings, const QString& gameKey)
 }
 
 QList<PlayRecord> ReadPlayRecords(const SettingsStore& settings, const QList<GameLine>& lines) {
+  // Four keys a game: the store is looked at once for the whole list.
+  const SettingsStore::ReadBatch batch(settings);
   QList<PlayRecord> records;
   records.reserve(lines.size());
   for (const GameLine& line : lines) records << ReadPlayRecord(settings, line.Key());
