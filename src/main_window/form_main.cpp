@@ -283,7 +283,11 @@ void formMain::BuildControls() {
 
   lblCredits[0] = new ClickLabel(central);
   lblCredits[0]->setObjectName(QStringLiteral("lblCredits(0)"));
-  lblCredits[0]->setStyleSheet(QStringLiteral("color: gray;"));
+  // Plain colours go in the palette: a style sheet would be parsed and applied
+  // at every start (the Setup button keeps its own, which the palette cannot match).
+  QPalette grey = lblCredits[0]->palette();
+  grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+  lblCredits[0]->setPalette(grey);
   lblCredits[0]->setToolTip(QString(kEmulatorWebAddress));
   // Small type, and a second line where the font is wider than Tahoma: the whole
   // credit line stays readable under the picture.
@@ -298,7 +302,10 @@ void formMain::BuildControls() {
   underlined.setUnderline(true);
   lblCredits[1]->setFont(underlined);
   lblCredits[1]->setFrameShape(QFrame::Box);
-  lblCredits[1]->setStyleSheet(QStringLiteral("background: white;"));
+  QPalette white = lblCredits[1]->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  lblCredits[1]->setPalette(white);
+  lblCredits[1]->setAutoFillBackground(true);
   lblCredits[1]->setAlignment(Qt::AlignCenter);
   lblCredits[1]->setToolTip(QString(kFrontEndWebAddress));
   for (int i = 0; i < 2; ++i) {

@@ -148,7 +148,9 @@ void formMain::BuildGamesMenu() {
     QFont smallType(QStringLiteral("Tahoma"));
     smallType.setPointSizeF(7);
     lblStats->setFont(smallType);
-    lblStats->setStyleSheet(QStringLiteral("color: #000080;"));
+    QPalette navy = lblStats->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lblStats->setPalette(navy);
   }
 }
 
