@@ -3,7 +3,9 @@
 // reads them, which the windows do once they are up and in front.
 #include "support/virtual_joystick.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,5 +39,21 @@ TEST(SdlJoysticksStart, SdlIsSetUpOnlyWhenTheJoysticksAreFirstReadAndShutDownWit
   }
   EXPECT_FALSE(sdlUp());
 }
+
+#ifdef __linux__
+// Nor does the reading thread start before the joysticks are wanted.
+TEST(SdlJoysticksStart, TheReadingThreadStartsWhenTheJoysticksAreFirstWanted) {
+  const auto threads = [] {
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+  };
+  const QSet<QString> before = threads();
+  SdlJoysticks pads;
+  QTest::qWait(50);
+  EXPECT_TRUE(threads().subtract(before).isEmpty());
+  const std::shared_ptr<void> lease = pads.KeepReading();
+  EXPECT_FALSE(threads().subtract(before).isEmpty());
+}
+#endif
 
 #endif

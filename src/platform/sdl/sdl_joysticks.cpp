@@ -136,10 +136,14 @@ struct SdlJoysticks::Device {
 
 SdlJoysticks::SdlJoysticks(std::chrono::milliseconds pollInterval) : pollInterval_(pollInterval) {
   qRegisterMetaType<PadInput>();
-  thread_ = std::thread([this] { Run(); });
+}
+
+void SdlJoysticks::StartThread() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 
 bool SdlJoysticks::Available() {
+  StartThread();
   std::unique_lock<std::mutex> lock(mutex_);
   setUpWanted_ = true;
   wake_.notify_all();
@@ -165,7 +169,10 @@ SdlJoysticks::~SdlJoysticks() {
   if (thread_.joinable()) thread_.join();
 }
 
-void SdlJoysticks::StartReading() { SetReading(true); }
+void SdlJoysticks::StartReading() {
+  StartThread();
+  SetReading(true);
+}
 void SdlJoysticks::StopReading() { SetReading(false); }
 
 void SdlJoysticks::SetReading(bool on) {

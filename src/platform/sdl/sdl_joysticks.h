@@ -43,6 +43,9 @@ class SdlJoysticks : public Joysticks {
 
  private:
   struct Device;
+  // The thread starts when the joysticks are first wanted: a start of the
+  // program does not wait for it.
+  void StartThread();
   void Run();
   void Started(bool available);
   void SetReading(bool on);
