@@ -253,13 +253,20 @@ const QString kZip = QStringLiteral(".zip");
 }  // namespace
 
 const QStringList& ReleaseTable(const QString& vexaVer) {
-  static const QStringList table71 = Entries(kRows71);
-  static const QStringList table70 = Entries(Rows70());
-  static const QStringList table69 = Entries(Rows69());
+  // Each table is made when its release is first asked for: a start needs one.
+  if (vexaVer == QLatin1StringView("1.02") || vexaVer == QLatin1StringView("1.1")) {
+    static const QStringList table71 = Entries(kRows71);
+    return table71;
+  }
+  if (vexaVer == QLatin1StringView("1.0")) {
+    static const QStringList table70 = Entries(Rows70());
+    return table70;
+  }
+  if (vexaVer == QLatin1StringView("1.01")) {
+    static const QStringList table69 = Entries(Rows69());
+    return table69;
+  }
   static const QStringList table26 = Entries(kRows26);
-  if (vexaVer == QLatin1StringView("1.02") || vexaVer == QLatin1StringView("1.1")) return table71;
-  if (vexaVer == QLatin1StringView("1.0")) return table70;
-  if (vexaVer == QLatin1StringView("1.01")) return table69;
   return table26;
 }
 
